@@ -1,0 +1,147 @@
+//! Compiles the C++ core of the macros with the system C++ compiler and links
+//! it, with the C++ runtime library that compiler uses, into the crate.
+
+use std::env;
+use std::path::{Path, PathBuf};
+use std::process::Command;
+
+/// Folders that hold the core's sources; every `.cpp` under them is built.
+const SOURCE_DIRS: &[&str] = &["host", "syntax", "src"];
+
+fn main() {
+    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
+    let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    println!("cargo:rerun-if-env-changed=CXX");
+    println!("cargo:rerun-if-env-changed=CXXFLAGS");
+    println!("cargo:rerun-if-changed=build.rs");
+
+    let mut sources = Vec::new();
+    for dir in SOURCE_DIRS {
+        collect(&root.join(dir), &mut sources);
+    }
+    sources.sort();
+
+    let cxx = find_compiler();
+    let extra: Vec<String> = env::var("CXXFLAGS")
+        .map(|flags| flags.split_whitespace().map(str::to_owned).collect())
+        .unwrap_or_default();
+
+    let jobs = std::thread::available_parallelism().map_or(1, |n| n.get()).max(1);
+    let objects: Vec<PathBuf> = sources
+        .iter()
+        .map(|src| {
+            let rel = src.strip_prefix(&root).unwrap_or(src);
+            out.join(rel.to_string_lossy().replace(['/', '\\'], "_")).with_extension("o")
+        })
+        .collect();
+    let work: Vec<(&PathBuf, &PathBuf)> = sources.iter().zip(objects.iter()).collect();
+    let failures = std::sync::Mutex::new(Vec::new());
+    let next = std::sync::atomic::AtomicUsize::new(0);
+    std::thread::scope(|scope| {
+        for _ in 0..jobs.min(work.len()).max(1) {
+            scope.spawn(|| loop {
+                let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
+                let Some((src, obj)) = work.get(i) else { break };
+                let output = Command::new(&cxx)
+                    .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-Wall", "-Wextra"])
+                    .args(&extra)
+                    .arg("-I")
+                    .arg(&root)
+                    .arg("-c")
+                    .arg(src)
+                    .arg("-o")
+                    .arg(obj)
+                    .output();
+                match output {
+                    Ok(o) if o.status.success() => {}
+                    Ok(o) => failures.lock().unwrap().push(format!(
+                        "{}:\n{}",
+                        src.display(),
+                        String::from_utf8_lossy(&o.stderr)
+                    )),
+                    Err(e) => failures.lock().unwrap().push(format!("{}: {e}", src.display())),
+                }
+            });
+        }
+    });
+    let failures = failures.into_inner().unwrap();
+    if !failures.is_empty() {
+        panic!("compiling the C++ core with `{cxx}` failed:\n{}", failures.join("\n"));
+    }
+
+    let lib = out.join("libquarlo_macros_core.a");
+    let _ = std::fs::remove_file(&lib);
+    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
+    let status = Command::new(&ar).arg("crs").arg(&lib).args(&objects).status();
+    if !matches!(status, Ok(s) if s.success()) {
+        panic!("archiving the C++ core with `{ar}` failed (set AR to a working archiver)");
+    }
+    println!("cargo:rustc-link-search=native={}", out.display());
+    println!("cargo:rustc-link-lib=static=quarlo_macros_core");
+    println!("cargo:rustc-link-lib=dylib={}", runtime_library(&cxx, &extra));
+}
+
+fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
+    let Ok(entries) = std::fs::read_dir(dir) else { return };
+    for entry in entries.flatten() {
+        let path = entry.path();
+        if path.is_dir() {
+            collect(&path, out);
+        } else if let Some(ext) = path.extension().and_then(|e| e.to_str()) {
+            if matches!(ext, "cpp" | "h") {
+                println!("cargo:rerun-if-changed={}", path.display());
+            }
+            if ext == "cpp" {
+                out.push(path);
+            }
+        }
+    }
+}
+
+/// `CXX` if set, else the first of `c++`, `g++`, `clang++` that runs.
+fn find_compiler() -> String {
+    if let Ok(cxx) = env::var("CXX") {
+        if !cxx.trim().is_empty() {
+            if runs(&cxx) {
+                return cxx;
+            }
+            panic!(
+                "quarlo-macros: the C++ compiler `{cxx}` named by CXX does not run. \
+                 Install a C++20 compiler (Debian/Ubuntu: `apt install g++`) or set CXX \
+                 to one that works."
+            );
+        }
+    }
+    for candidate in ["c++", "g++", "clang++"] {
+        if runs(candidate) {
+            return candidate.to_owned();
+        }
+    }
+    panic!(
+        "quarlo-macros needs a C++20 compiler to build its macro core, and none of \
+         `c++`, `g++` or `clang++` was found. Install one (Debian/Ubuntu: `apt install g++`, \
+         Fedora: `dnf install gcc-c++`, macOS: `xcode-select --install`) or set the CXX \
+         environment variable to its path."
+    );
+}
+
+fn runs(cxx: &str) -> bool {
+    Command::new(cxx).arg("--version").output().is_ok_and(|o| o.status.success())
+}
+
+/// The C++ runtime library the compiler links by default (or by `-stdlib=`).
+fn runtime_library(cxx: &str, flags: &[String]) -> &'static str {
+    if flags.iter().any(|f| f == "-stdlib=libc++") {
+        return "c++";
+    }
+    if flags.iter().any(|f| f == "-stdlib=libstdc++") {
+        return "stdc++";
+    }
+    let version = Command::new(cxx).arg("--version").output().map(|o| o.stdout).unwrap_or_default();
+    let version = String::from_utf8_lossy(&version);
+    if version.contains("Apple") || (version.contains("clang") && cfg!(target_os = "freebsd")) {
+        "c++"
+    } else {
+        "stdc++"
+    }
+}

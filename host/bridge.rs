@@ -1,0 +1,310 @@
+//! The Rust half of the bridge: hands the compiler's token streams to the C++
+//! core one group level at a time and rebuilds what the core returns. Spans
+//! and groups cross as integer handles into tables that live for one call.
+
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::ffi::c_void;
+use std::panic::{catch_unwind, AssertUnwindSafe};
+
+const IDENT: u8 = 0;
+const PUNCT: u8 = 1;
+const LITERAL: u8 = 2;
+const GROUP: u8 = 3;
+const OK: i32 = 0;
+
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct InToken {
+    kind: u8,
+    flag: u8,
+    span: u32,
+    handle: u32,
+    text: *const u8,
+    len: usize,
+}
+
+#[repr(C)]
+struct InStream {
+    tokens: *const InToken,
+    len: usize,
+}
+
+#[repr(C)]
+#[derive(Clone, Copy)]
+struct OutToken {
+    kind: u8,
+    flag: u8,
+    span: u32,
+    handle: u32,
+    count: u32,
+    text_offset: usize,
+    text_len: usize,
+}
+
+#[repr(C)]
+struct Output {
+    tokens: *mut OutToken,
+    len: usize,
+    text: *mut u8,
+    text_len: usize,
+    message: *mut u8,
+    message_len: usize,
+}
+
+type OpenGroup = extern "C" fn(*mut c_void, u32, *mut InStream) -> i32;
+
+extern "C" {
+    fn quarlo_expand(
+        op: u32,
+        args: InStream,
+        item: InStream,
+        context: *mut c_void,
+        open_group: OpenGroup,
+        out: *mut Output,
+    ) -> i32;
+    fn quarlo_free_output(out: *mut Output);
+}
+
+/// Every ASCII character once, so punctuation records can point at static text.
+static ASCII: [u8; 128] = {
+    let mut table = [0u8; 128];
+    let mut i = 0;
+    while i < 128 {
+        table[i] = i as u8;
+        i += 1;
+    }
+    table
+};
+
+/// Handles handed to the core during one call.
+struct Tables {
+    spans: Vec<Span>,
+    groups: Vec<Group>,
+    texts: Vec<String>,
+    /// The records of the last opened group, alive until the next opening.
+    scratch: Vec<InToken>,
+}
+
+impl Tables {
+    fn new() -> Self {
+        Tables {
+            spans: vec![Span::call_site()],
+            groups: vec![Group::new(Delimiter::None, TokenStream::new())],
+            texts: Vec::new(),
+            scratch: Vec::new(),
+        }
+    }
+
+    fn span(&mut self, span: Span) -> u32 {
+        self.spans.push(span);
+        (self.spans.len() - 1) as u32
+    }
+
+    fn text(&mut self, text: String) -> (*const u8, usize) {
+        let record = (text.as_ptr(), text.len());
+        self.texts.push(text);
+        record
+    }
+
+    fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
+        let mut out = Vec::new();
+        for tree in stream {
+            let record = match tree {
+                TokenTree::Ident(ident) => {
+                    let span = self.span(ident.span());
+                    let (text, len) = self.text(ident.to_string());
+                    InToken { kind: IDENT, flag: 0, span, handle: 0, text, len }
+                }
+                TokenTree::Punct(punct) => {
+                    let span = self.span(punct.span());
+                    let ch = punct.as_char() as usize;
+                    let flag = (punct.spacing() == Spacing::Joint) as u8;
+                    InToken { kind: PUNCT, flag, span, handle: 0, text: &ASCII[ch & 127], len: 1 }
+                }
+                TokenTree::Literal(literal) => {
+                    let span = self.span(literal.span());
+                    let (text, len) = self.text(literal.to_string());
+                    InToken { kind: LITERAL, flag: 0, span, handle: 0, text, len }
+                }
+                TokenTree::Group(group) => {
+                    let span = self.span(group.span());
+                    let flag = match group.delimiter() {
+                        Delimiter::Parenthesis => 0,
+                        Delimiter::Brace => 1,
+                        Delimiter::Bracket => 2,
+                        Delimiter::None => 3,
+                    };
+                    self.groups.push(group);
+                    let handle = (self.groups.len() - 1) as u32;
+                    InToken { kind: GROUP, flag, span, handle, text: std::ptr::null(), len: 0 }
+                }
+            };
+            out.push(record);
+        }
+        out
+    }
+}
+
+extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) -> i32 {
+    let result = catch_unwind(AssertUnwindSafe(|| {
+        // SAFETY: `context` is the `Tables` that `expand` passed for this call.
+        let tables = unsafe { &mut *(context as *mut Tables) };
+        let group = tables.groups.get(handle as usize)?.stream();
+        let records = tables.records(group);
+        tables.scratch = records;
+        Some(InStream { tokens: tables.scratch.as_ptr(), len: tables.scratch.len() })
+    }));
+    match result {
+        Ok(Some(stream)) => {
+            // SAFETY: the core passes a valid pointer to write the result to.
+            unsafe { *out = stream };
+            0
+        }
+        _ => 1,
+    }
+}
+
+fn delimiter(flag: u8) -> Delimiter {
+    match flag {
+        0 => Delimiter::Parenthesis,
+        1 => Delimiter::Brace,
+        2 => Delimiter::Bracket,
+        _ => Delimiter::None,
+    }
+}
+
+fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
+    let span = tables.spans.get(token.span as usize).copied().unwrap_or_else(Span::call_site);
+    match token.kind {
+        IDENT => match text.strip_prefix("r#") {
+            Some(raw) => Ident::new_raw(raw, span).into(),
+            None => Ident::new(text, span).into(),
+        },
+        PUNCT => {
+            let spacing = if token.flag != 0 { Spacing::Joint } else { Spacing::Alone };
+            let mut punct = Punct::new(text.chars().next().unwrap_or('?'), spacing);
+            punct.set_span(span);
+            punct.into()
+        }
+        _ => {
+            let mut literal: Literal = match text.parse() {
+                Ok(literal) => literal,
+                Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+            };
+            literal.set_span(span);
+            literal.into()
+        }
+    }
+}
+
+/// Rebuilds the core's prefix-ordered records into a stream, without
+/// recursing on nesting depth.
+fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
+    struct Frame {
+        delimiter: Delimiter,
+        span: Span,
+        left: u32,
+        trees: Vec<TokenTree>,
+    }
+    let mut stack = vec![Frame {
+        delimiter: Delimiter::None,
+        span: Span::call_site(),
+        left: u32::MAX,
+        trees: Vec::new(),
+    }];
+    let close_full = |stack: &mut Vec<Frame>| {
+        while stack.len() > 1 && stack.last().is_some_and(|f| f.left == 0) {
+            let frame = stack.pop().expect("nonempty stack");
+            let mut group = Group::new(frame.delimiter, frame.trees.into_iter().collect());
+            group.set_span(frame.span);
+            if let Some(parent) = stack.last_mut() {
+                parent.trees.push(group.into());
+            }
+        }
+    };
+    for token in tokens {
+        let top = stack.last_mut().expect("nonempty stack");
+        top.left = top.left.wrapping_sub(1);
+        if token.kind == GROUP {
+            let span = tables.spans.get(token.span as usize).copied().unwrap_or_else(Span::call_site);
+            if token.handle != 0 {
+                let mut group = tables.groups[token.handle as usize].clone();
+                group.set_span(span);
+                top.trees.push(group.into());
+            } else {
+                stack.push(Frame {
+                    delimiter: delimiter(token.flag),
+                    span,
+                    left: token.count,
+                    trees: Vec::new(),
+                });
+            }
+        } else {
+            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
+            let text = std::str::from_utf8(bytes).unwrap_or("?");
+            top.trees.push(leaf(tables, token, text));
+        }
+        close_full(&mut stack);
+    }
+    let root = stack.into_iter().next().expect("root frame");
+    root.trees.into_iter().collect()
+}
+
+/// Runs row `op` of the C++ macro table on the given streams.
+pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
+    let mut tables = Tables::new();
+    let args = tables.records(args);
+    let item = tables.records(item);
+    let mut out = Output {
+        tokens: std::ptr::null_mut(),
+        len: 0,
+        text: std::ptr::null_mut(),
+        text_len: 0,
+        message: std::ptr::null_mut(),
+        message_len: 0,
+    };
+    // SAFETY: the records and the tables outlive the call; the core fills
+    // `out`, which is released below with the core's own free function.
+    let status = unsafe {
+        quarlo_expand(
+            op,
+            InStream { tokens: args.as_ptr(), len: args.len() },
+            InStream { tokens: item.as_ptr(), len: item.len() },
+            &mut tables as *mut Tables as *mut c_void,
+            open_group,
+            &mut out,
+        )
+    };
+    let result = if status == OK {
+        // SAFETY: on success the core hands back `len` records and `text_len` bytes.
+        let (tokens, text) = unsafe {
+            (
+                slice_or_empty(out.tokens as *const OutToken, out.len),
+                slice_or_empty(out.text as *const u8, out.text_len),
+            )
+        };
+        Ok(catch_unwind(AssertUnwindSafe(|| rebuild(&tables, tokens, text))))
+    } else {
+        // SAFETY: on failure the core hands back `message_len` bytes of message.
+        let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
+        Err(String::from_utf8_lossy(message).into_owned())
+    };
+    // SAFETY: `out` was filled by `quarlo_expand` and is released once.
+    unsafe { quarlo_free_output(&mut out) };
+    match result {
+        Ok(Ok(stream)) => stream,
+        Ok(Err(panic)) => std::panic::resume_unwind(panic),
+        // An abort and an internal failure both end the expansion with their
+        // message; the compiler reports it as a failed macro invocation.
+        Err(message) => panic!("{message}"),
+    }
+}
+
+unsafe fn slice_or_empty<'a, T>(ptr: *const T, len: usize) -> &'a [T] {
+    if ptr.is_null() || len == 0 {
+        &[]
+    } else {
+        // SAFETY: the caller guarantees `len` valid elements at `ptr`.
+        unsafe { std::slice::from_raw_parts(ptr, len) }
+    }
+}

@@ -1,0 +1,174 @@
+// The C ABI half of the bridge: converts token records to streams and back,
+// and keeps every C++ exception on this side of the boundary.
+#include "host/ffi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "host/dispatch.h"
+#include "host/tokens.h"
+
+namespace quarlo::host {
+namespace {
+
+struct HostFailure {
+  std::string message;
+};
+
+TokenStream from_records(QuarloInStream in) {
+  TokenStream stream;
+  stream.reserve(in.len);
+  for (size_t i = 0; i < in.len; ++i) {
+    const QuarloInToken& t = in.tokens[i];
+    Span span{t.span};
+    switch (t.kind) {
+      case QUARLO_IDENT:
+        stream.push(TokenTree::ident(std::string(t.text, t.len), span));
+        break;
+      case QUARLO_PUNCT:
+        stream.push(TokenTree::punct(
+            t.len > 0 ? t.text[0] : '?',
+            t.flag ? Spacing::Joint : Spacing::Alone, span));
+        break;
+      case QUARLO_LITERAL:
+        stream.push(TokenTree::literal(std::string(t.text, t.len), span));
+        break;
+      default:
+        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3),
+                                          t.handle, span));
+    }
+  }
+  return stream;
+}
+
+class BridgeHost final : public Host {
+ public:
+  BridgeHost(void* context, QuarloOpenGroup open) : context_(context), open_(open) {}
+
+  TokenStream open_group(GroupHandle handle) override {
+    QuarloInStream children{nullptr, 0};
+    if (open_(context_, handle, &children) != 0)
+      throw HostFailure{"the compiler bridge failed to open a group"};
+    return from_records(children);
+  }
+
+ private:
+  void* context_;
+  QuarloOpenGroup open_;
+};
+
+// Writes `stream` in prefix order without recursing on nesting depth.
+void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
+                std::string& text) {
+  struct Frame {
+    const TokenStream* stream;
+    size_t next;
+  };
+  std::vector<Frame> stack{{&stream, 0}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    const TokenTree& tree = (*frame.stream)[frame.next++];
+    QuarloOutToken rec{};
+    rec.span = tree.span().id;
+    switch (tree.kind()) {
+      case TokenKind::Ident:
+      case TokenKind::Punct:
+      case TokenKind::Literal:
+        rec.kind = tree.is_ident()     ? QUARLO_IDENT
+                   : tree.is_punct()   ? QUARLO_PUNCT
+                                       : QUARLO_LITERAL;
+        rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
+        rec.text_offset = text.size();
+        rec.text_len = tree.text().size();
+        text += tree.text();
+        out.push_back(rec);
+        break;
+      case TokenKind::Group: {
+        rec.kind = QUARLO_GROUP;
+        rec.flag = static_cast<uint8_t>(tree.delimiter());
+        rec.handle = tree.unchanged_handle();
+        if (rec.handle != NO_GROUP_HANDLE) {
+          out.push_back(rec);
+          break;
+        }
+        const TokenStream& inner = tree.stream();
+        rec.count = static_cast<uint32_t>(inner.size());
+        out.push_back(rec);
+        stack.push_back({&inner, 0});
+        break;
+      }
+    }
+  }
+}
+
+template <typename T>
+T* copy_out(const T* data, size_t n) {
+  if (n == 0) return nullptr;
+  T* p = static_cast<T*>(std::malloc(n * sizeof(T)));
+  if (p == nullptr) throw std::bad_alloc();
+  std::memcpy(p, data, n * sizeof(T));
+  return p;
+}
+
+void set_message(QuarloOutput* out, const std::string& message) noexcept {
+  out->message = static_cast<char*>(std::malloc(message.size() + 1));
+  if (out->message == nullptr) return;
+  std::memcpy(out->message, message.data(), message.size());
+  out->message[message.size()] = 0;
+  out->message_len = message.size();
+}
+
+}  // namespace
+}  // namespace quarlo::host
+
+extern "C" int quarlo_expand(uint32_t op, QuarloInStream args,
+                             QuarloInStream item, void* context,
+                             QuarloOpenGroup open_group, QuarloOutput* out) {
+  using namespace quarlo::host;
+  *out = QuarloOutput{};
+  try {
+    BridgeHost host(context, open_group);
+    HostScope scope(&host);
+    TokenStream result = dispatch(op, from_records(args), from_records(item));
+    std::vector<QuarloOutToken> records;
+    std::string text;
+    to_records(result, records, text);
+    out->tokens = copy_out(records.data(), records.size());
+    out->len = records.size();
+    out->text = copy_out(text.data(), text.size());
+    out->text_len = text.size();
+    return QUARLO_OK;
+  } catch (MacroAbort& abort) {
+    quarlo_free_output(out);
+    set_message(out, abort.message);
+    return QUARLO_ABORT;
+  } catch (HostFailure& failure) {
+    quarlo_free_output(out);
+    set_message(out, failure.message);
+  } catch (std::bad_alloc&) {
+    quarlo_free_output(out);
+    set_message(out, "out of memory in the quarlo macro core");
+  } catch (std::exception& e) {
+    quarlo_free_output(out);
+    set_message(out, std::string("internal error in the quarlo macro core: ") + e.what());
+  } catch (...) {
+    quarlo_free_output(out);
+    set_message(out, "internal error in the quarlo macro core");
+  }
+  return QUARLO_FAILURE;
+}
+
+extern "C" void quarlo_free_output(QuarloOutput* out) {
+  std::free(out->tokens);
+  std::free(out->text);
+  std::free(out->message);
+  *out = QuarloOutput{};
+}

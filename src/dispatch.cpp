@@ -1,0 +1,25 @@
+// The exported macro table on the C++ side: which operation answers each row.
+#include "host/dispatch.h"
+
+#include "host/error.h"
+
+namespace quarlo::host {
+
+TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
+  (void)args;
+  (void)item;
+  switch (row) {
+    case ROW_MAIN_FAIL:
+      return Error::at(Span::call_site(),
+                       "The #[quarlo::main] macro requires rt or rt-multi-thread.")
+          .to_compile_error();
+    case ROW_TEST_FAIL:
+      return Error::at(Span::call_site(),
+                       "The #[quarlo::test] macro requires rt or rt-multi-thread.")
+          .to_compile_error();
+    default:
+      abort_macro("this quarlo macro is not available in this build");
+  }
+}
+
+}  // namespace quarlo::host
