@@ -1,0 +1,91 @@
+// A cheap, copyable position in a token stream. Steps never fail: they return
+// an empty optional and leave the cursor where it was. Groups are opened only
+// when a step enters them.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/tokens.h"
+
+namespace quarlo::syntax {
+
+using host::Delimiter;
+using host::Spacing;
+using host::Span;
+using host::TokenKind;
+using host::TokenStream;
+using host::TokenTree;
+
+class Cursor {
+ public:
+  Cursor() = default;
+  // Over all of `stream`; `end_span` is where "end of input" errors point
+  // (the enclosing group, or the call site at the top level).
+  explicit Cursor(const TokenStream& stream, Span end_span = Span::call_site())
+      : pos_(stream.trees().data()),
+        end_(stream.trees().data() + stream.size()),
+        end_span_(end_span) {}
+  Cursor(const TokenTree* pos, const TokenTree* end, Span end_span)
+      : pos_(pos), end_(end), end_span_(end_span) {}
+
+  bool eof() const { return pos_ == end_; }
+  size_t remaining() const { return static_cast<size_t>(end_ - pos_); }
+  // The current tree, or null at the end.
+  const TokenTree* peek() const { return pos_ == end_ ? nullptr : pos_; }
+  // The tree `n` places ahead, or null.
+  const TokenTree* peek(size_t n) const {
+    return remaining() > n ? pos_ + n : nullptr;
+  }
+  // Span of the current tree, or the end span at the end.
+  Span span() const { return pos_ == end_ ? end_span_ : pos_->span(); }
+  Span end_span() const { return end_span_; }
+
+  // The cursor one tree further (the same cursor at the end).
+  Cursor next() const { return advance(1); }
+  Cursor advance(size_t n) const {
+    Cursor c = *this;
+    c.pos_ += n < remaining() ? n : remaining();
+    return c;
+  }
+
+  // Any single token tree.
+  std::optional<std::pair<const TokenTree*, Cursor>> token_tree() const;
+  // Any identifier (keywords included).
+  std::optional<std::pair<const TokenTree*, Cursor>> ident() const;
+  // The identifier `word` exactly.
+  std::optional<std::pair<const TokenTree*, Cursor>> keyword(std::string_view word) const;
+  // One punctuation character.
+  std::optional<std::pair<const TokenTree*, Cursor>> punct(char ch) const;
+  // A multi-character operator such as "::", "->" or "..=": every character
+  // but the last must be joint to the next.
+  std::optional<std::pair<const TokenTree*, Cursor>> op(std::string_view chars) const;
+  std::optional<std::pair<const TokenTree*, Cursor>> literal() const;
+  // A lifetime: `'` joint followed by an identifier. Returns the `'`.
+  std::optional<std::pair<const TokenTree*, Cursor>> lifetime() const;
+
+  struct Entered {
+    const TokenTree* group;
+    Cursor inside;  // over the group's contents; end span is the group's
+    Cursor after;   // after the group
+  };
+  // A group with delimiter `delim`, opened.
+  std::optional<Entered> group(Delimiter delim) const;
+  // Any group, opened.
+  std::optional<Entered> any_group() const;
+
+  // The trees from this cursor up to `later` (a cursor further along the same
+  // stream), copied.
+  TokenStream tokens_until(const Cursor& later) const;
+
+  const TokenTree* position() const { return pos_; }
+  friend bool operator==(const Cursor& a, const Cursor& b) { return a.pos_ == b.pos_; }
+  friend bool operator!=(const Cursor& a, const Cursor& b) { return a.pos_ != b.pos_; }
+
+ private:
+  const TokenTree* pos_ = nullptr;
+  const TokenTree* end_ = nullptr;
+  Span end_span_;
+};
+
+}  // namespace quarlo::syntax
