@@ -14,9 +14,7 @@ class Error {
       : message_(std::move(message)), start_(start), end_(end) {}
 
   // Both spans are `span`.
-  static Error at(Span span, std::string message) {
-    return Error(span, span, std::move(message));
-  }
+  static Error at(Span span, std::string message) { return Error(span, span, std::move(message)); }
   // From the first token's span to the last one's; the call site when empty.
   static Error covering(const TokenStream& tokens, std::string message);
 

@@ -30,16 +30,14 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::ident(std::string(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
-        stream.push(TokenTree::punct(
-            t.len > 0 ? t.text[0] : '?',
-            t.flag ? Spacing::Joint : Spacing::Alone, span));
+        stream.push(TokenTree::punct(t.len > 0 ? t.text[0] : '?',
+                                     t.flag ? Spacing::Joint : Spacing::Alone, span));
         break;
       case QUARLO_LITERAL:
         stream.push(TokenTree::literal(std::string(t.text, t.len), span));
         break;
       default:
-        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3),
-                                          t.handle, span));
+        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3), t.handle, span));
     }
   }
   return stream;
@@ -62,8 +60,7 @@ class BridgeHost final : public Host {
 };
 
 // Writes `stream` in prefix order without recursing on nesting depth.
-void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                std::string& text) {
+void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out, std::string& text) {
   struct Frame {
     const TokenStream* stream;
     size_t next;
@@ -82,9 +79,7 @@ void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
       case TokenKind::Ident:
       case TokenKind::Punct:
       case TokenKind::Literal:
-        rec.kind = tree.is_ident()     ? QUARLO_IDENT
-                   : tree.is_punct()   ? QUARLO_PUNCT
-                                       : QUARLO_LITERAL;
+        rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
         rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
         rec.text_offset = text.size();
         rec.text_len = tree.text().size();
@@ -129,8 +124,7 @@ void set_message(QuarloOutput* out, const std::string& message) noexcept {
 }  // namespace
 }  // namespace quarlo::host
 
-extern "C" int quarlo_expand(uint32_t op, QuarloInStream args,
-                             QuarloInStream item, void* context,
+extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
                              QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
   *out = QuarloOutput{};

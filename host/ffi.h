@@ -53,13 +53,11 @@ typedef struct {
 
 // Fills `*out` with the direct children of group `handle`; the records stay
 // valid until the next call. Returns 0 on success.
-typedef int (*QuarloOpenGroup)(void* context, uint32_t handle,
-                               QuarloInStream* out);
+typedef int (*QuarloOpenGroup)(void* context, uint32_t handle, QuarloInStream* out);
 
 // Runs macro `op` of the exported table. Never unwinds.
-int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
-                  void* context, QuarloOpenGroup open_group,
-                  QuarloOutput* out);
+int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
+                  QuarloOpenGroup open_group, QuarloOutput* out);
 
 void quarlo_free_output(QuarloOutput* out);
 

@@ -8,9 +8,7 @@ namespace {
 thread_local Host* current_host = nullptr;
 }  // namespace
 
-HostScope::HostScope(Host* host) : previous_(current_host) {
-  current_host = host;
-}
+HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
 void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
@@ -63,8 +61,7 @@ TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   return t;
 }
 
-TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle,
-                                Span span) {
+TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) {
   TokenTree t;
   t.kind_ = TokenKind::Group;
   t.delim_ = delim;

@@ -75,11 +75,9 @@ struct GroupBody {
 class TokenTree {
  public:
   static TokenTree ident(std::string text, Span span = Span::call_site());
-  static TokenTree punct(char ch, Spacing spacing = Spacing::Alone,
-                         Span span = Span::call_site());
+  static TokenTree punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
   static TokenTree literal(std::string text, Span span = Span::call_site());
-  static TokenTree group(Delimiter delim, TokenStream stream,
-                         Span span = Span::call_site());
+  static TokenTree group(Delimiter delim, TokenStream stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
 
@@ -89,15 +87,9 @@ class TokenTree {
   bool is_literal() const { return kind_ == TokenKind::Literal; }
   bool is_group() const { return kind_ == TokenKind::Group; }
 
-  bool is_ident(std::string_view text) const {
-    return kind_ == TokenKind::Ident && text_ == text;
-  }
-  bool is_punct(char ch) const {
-    return kind_ == TokenKind::Punct && text_[0] == ch;
-  }
-  bool is_group(Delimiter delim) const {
-    return kind_ == TokenKind::Group && delim_ == delim;
-  }
+  bool is_ident(std::string_view text) const { return kind_ == TokenKind::Ident && text_ == text; }
+  bool is_punct(char ch) const { return kind_ == TokenKind::Punct && text_[0] == ch; }
+  bool is_group(Delimiter delim) const { return kind_ == TokenKind::Group && delim_ == delim; }
 
   Span span() const { return span_; }
   void set_span(Span span) { span_ = span; }
@@ -126,9 +118,7 @@ class TokenTree {
   std::shared_ptr<GroupBody> body_;
 };
 
-inline void TokenStream::push(TokenTree tree) {
-  trees_.push_back(std::move(tree));
-}
+inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
 
 // Where a host group's tokens come from. The compiler bridge installs one for
 // the length of a macro call; without one, every group is already loaded.

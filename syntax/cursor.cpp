@@ -13,8 +13,7 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::ident() const {
   return std::pair{pos_, next()};
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::keyword(
-    std::string_view word) const {
+std::optional<std::pair<const TokenTree*, Cursor>> Cursor::keyword(std::string_view word) const {
   if (eof() || !pos_->is_ident(word)) return std::nullopt;
   return std::pair{pos_, next()};
 }
@@ -24,8 +23,7 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::punct(char ch) const 
   return std::pair{pos_, next()};
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::op(
-    std::string_view chars) const {
+std::optional<std::pair<const TokenTree*, Cursor>> Cursor::op(std::string_view chars) const {
   if (chars.empty() || remaining() < chars.size()) return std::nullopt;
   for (size_t i = 0; i < chars.size(); ++i) {
     const TokenTree& t = pos_[i];

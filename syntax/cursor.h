@@ -34,9 +34,7 @@ class Cursor {
   // The current tree, or null at the end.
   const TokenTree* peek() const { return pos_ == end_ ? nullptr : pos_; }
   // The tree `n` places ahead, or null.
-  const TokenTree* peek(size_t n) const {
-    return remaining() > n ? pos_ + n : nullptr;
-  }
+  const TokenTree* peek(size_t n) const { return remaining() > n ? pos_ + n : nullptr; }
   // Span of the current tree, or the end span at the end.
   Span span() const { return pos_ == end_ ? end_span_ : pos_->span(); }
   Span end_span() const { return end_span_; }

@@ -42,7 +42,7 @@ inline Status success() { return Unit{}; }
 }  // namespace quarlo::syntax
 
 // Propagates the error of `expr`, else binds its value to `var`.
-#define QUARLO_TRY(var, expr)                    \
-  auto var##_result_ = (expr);                   \
+#define QUARLO_TRY(var, expr)                                  \
+  auto var##_result_ = (expr);                                 \
   if (!var##_result_) return std::move(var##_result_).error(); \
   auto var = std::move(var##_result_).value()
