@@ -45,12 +45,12 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::lifetime() const {
   return std::pair{pos_, advance(2)};
 }
 
-std::optional<Cursor::Entered> Cursor::group(Delimiter delim) const {
+std::optional<Entered> Cursor::group(Delimiter delim) const {
   if (eof() || !pos_->is_group(delim)) return std::nullopt;
   return any_group();
 }
 
-std::optional<Cursor::Entered> Cursor::any_group() const {
+std::optional<Entered> Cursor::any_group() const {
   if (eof() || !pos_->is_group()) return std::nullopt;
   const TokenStream& inner = pos_->stream();
   return Entered{pos_, Cursor(inner, pos_->span()), next()};

@@ -17,6 +17,8 @@ using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;
 
+struct Entered;
+
 class Cursor {
  public:
   Cursor() = default;
@@ -62,11 +64,6 @@ class Cursor {
   // A lifetime: `'` joint followed by an identifier. Returns the `'`.
   std::optional<std::pair<const TokenTree*, Cursor>> lifetime() const;
 
-  struct Entered {
-    const TokenTree* group;
-    Cursor inside;  // over the group's contents; end span is the group's
-    Cursor after;   // after the group
-  };
   // A group with delimiter `delim`, opened.
   std::optional<Entered> group(Delimiter delim) const;
   // Any group, opened.
@@ -84,6 +81,12 @@ class Cursor {
   const TokenTree* pos_ = nullptr;
   const TokenTree* end_ = nullptr;
   Span end_span_;
+};
+
+struct Entered {
+  const TokenTree* group;
+  Cursor inside;  // over the group's contents; end span is the group's
+  Cursor after;   // after the group
 };
 
 }  // namespace quarlo::syntax
