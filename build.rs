@@ -26,12 +26,15 @@ fn main() {
         .map(|flags| flags.split_whitespace().map(str::to_owned).collect())
         .unwrap_or_default();
 
-    let jobs = std::thread::available_parallelism().map_or(1, |n| n.get()).max(1);
+    let jobs = std::thread::available_parallelism()
+        .map_or(1, |n| n.get())
+        .max(1);
     let objects: Vec<PathBuf> = sources
         .iter()
         .map(|src| {
             let rel = src.strip_prefix(&root).unwrap_or(src);
-            out.join(rel.to_string_lossy().replace(['/', '\\'], "_")).with_extension("o")
+            out.join(rel.to_string_lossy().replace(['/', '\\'], "_"))
+                .with_extension("o")
         })
         .collect();
     let work: Vec<(&PathBuf, &PathBuf)> = sources.iter().zip(objects.iter()).collect();
@@ -43,7 +46,14 @@ fn main() {
                 let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
                 let Some((src, obj)) = work.get(i) else { break };
                 let output = Command::new(&cxx)
-                    .args(["-std=c++20", "-O2", "-fPIC", "-fvisibility=hidden", "-Wall", "-Wextra"])
+                    .args([
+                        "-std=c++20",
+                        "-O2",
+                        "-fPIC",
+                        "-fvisibility=hidden",
+                        "-Wall",
+                        "-Wextra",
+                    ])
                     .args(&extra)
                     .arg("-I")
                     .arg(&root)
@@ -59,30 +69,45 @@ fn main() {
                         src.display(),
                         String::from_utf8_lossy(&o.stderr)
                     )),
-                    Err(e) => failures.lock().unwrap().push(format!("{}: {e}", src.display())),
+                    Err(e) => failures
+                        .lock()
+                        .unwrap()
+                        .push(format!("{}: {e}", src.display())),
                 }
             });
         }
     });
     let failures = failures.into_inner().unwrap();
     if !failures.is_empty() {
-        panic!("compiling the C++ core with `{cxx}` failed:\n{}", failures.join("\n"));
+        panic!(
+            "compiling the C++ core with `{cxx}` failed:\n{}",
+            failures.join("\n")
+        );
     }
 
     let lib = out.join("libquarlo_macros_core.a");
     let _ = std::fs::remove_file(&lib);
     let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
-    let status = Command::new(&ar).arg("crs").arg(&lib).args(&objects).status();
+    let status = Command::new(&ar)
+        .arg("crs")
+        .arg(&lib)
+        .args(&objects)
+        .status();
     if !matches!(status, Ok(s) if s.success()) {
         panic!("archiving the C++ core with `{ar}` failed (set AR to a working archiver)");
     }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quarlo_macros_core");
-    println!("cargo:rustc-link-lib=dylib={}", runtime_library(&cxx, &extra));
+    println!(
+        "cargo:rustc-link-lib=dylib={}",
+        runtime_library(&cxx, &extra)
+    );
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
-    let Ok(entries) = std::fs::read_dir(dir) else { return };
+    let Ok(entries) = std::fs::read_dir(dir) else {
+        return;
+    };
     for entry in entries.flatten() {
         let path = entry.path();
         if path.is_dir() {
@@ -126,7 +151,10 @@ fn find_compiler() -> String {
 }
 
 fn runs(cxx: &str) -> bool {
-    Command::new(cxx).arg("--version").output().is_ok_and(|o| o.status.success())
+    Command::new(cxx)
+        .arg("--version")
+        .output()
+        .is_ok_and(|o| o.status.success())
 }
 
 /// The C++ runtime library the compiler links by default (or by `-stdlib=`).
@@ -137,7 +165,11 @@ fn runtime_library(cxx: &str, flags: &[String]) -> &'static str {
     if flags.iter().any(|f| f == "-stdlib=libstdc++") {
         return "stdc++";
     }
-    let version = Command::new(cxx).arg("--version").output().map(|o| o.stdout).unwrap_or_default();
+    let version = Command::new(cxx)
+        .arg("--version")
+        .output()
+        .map(|o| o.stdout)
+        .unwrap_or_default();
     let version = String::from_utf8_lossy(&version);
     if version.contains("Apple") || (version.contains("clang") && cfg!(target_os = "freebsd")) {
         "c++"

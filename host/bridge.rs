@@ -79,7 +79,8 @@ static ASCII: [u8; 128] = {
 /// Handles handed to the core during one call.
 struct Tables {
     spans: Vec<Span>,
-    groups: Vec<Group>,
+    /// Groups handed out unopened, with the span handle they went out with.
+    groups: Vec<(Group, u32)>,
     texts: Vec<String>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
@@ -89,7 +90,7 @@ impl Tables {
     fn new() -> Self {
         Tables {
             spans: vec![Span::call_site()],
-            groups: vec![Group::new(Delimiter::None, TokenStream::new())],
+            groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             texts: Vec::new(),
             scratch: Vec::new(),
         }
@@ -113,18 +114,39 @@ impl Tables {
                 TokenTree::Ident(ident) => {
                     let span = self.span(ident.span());
                     let (text, len) = self.text(ident.to_string());
-                    InToken { kind: IDENT, flag: 0, span, handle: 0, text, len }
+                    InToken {
+                        kind: IDENT,
+                        flag: 0,
+                        span,
+                        handle: 0,
+                        text,
+                        len,
+                    }
                 }
                 TokenTree::Punct(punct) => {
                     let span = self.span(punct.span());
                     let ch = punct.as_char() as usize;
                     let flag = (punct.spacing() == Spacing::Joint) as u8;
-                    InToken { kind: PUNCT, flag, span, handle: 0, text: &ASCII[ch & 127], len: 1 }
+                    InToken {
+                        kind: PUNCT,
+                        flag,
+                        span,
+                        handle: 0,
+                        text: &ASCII[ch & 127],
+                        len: 1,
+                    }
                 }
                 TokenTree::Literal(literal) => {
                     let span = self.span(literal.span());
                     let (text, len) = self.text(literal.to_string());
-                    InToken { kind: LITERAL, flag: 0, span, handle: 0, text, len }
+                    InToken {
+                        kind: LITERAL,
+                        flag: 0,
+                        span,
+                        handle: 0,
+                        text,
+                        len,
+                    }
                 }
                 TokenTree::Group(group) => {
                     let span = self.span(group.span());
@@ -134,9 +156,16 @@ impl Tables {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     };
-                    self.groups.push(group);
+                    self.groups.push((group, span));
                     let handle = (self.groups.len() - 1) as u32;
-                    InToken { kind: GROUP, flag, span, handle, text: std::ptr::null(), len: 0 }
+                    InToken {
+                        kind: GROUP,
+                        flag,
+                        span,
+                        handle,
+                        text: std::ptr::null(),
+                        len: 0,
+                    }
                 }
             };
             out.push(record);
@@ -149,10 +178,13 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
     let result = catch_unwind(AssertUnwindSafe(|| {
         // SAFETY: `context` is the `Tables` that `expand` passed for this call.
         let tables = unsafe { &mut *(context as *mut Tables) };
-        let group = tables.groups.get(handle as usize)?.stream();
+        let group = tables.groups.get(handle as usize)?.0.stream();
         let records = tables.records(group);
         tables.scratch = records;
-        Some(InStream { tokens: tables.scratch.as_ptr(), len: tables.scratch.len() })
+        Some(InStream {
+            tokens: tables.scratch.as_ptr(),
+            len: tables.scratch.len(),
+        })
     }));
     match result {
         Ok(Some(stream)) => {
@@ -174,14 +206,22 @@ fn delimiter(flag: u8) -> Delimiter {
 }
 
 fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
-    let span = tables.spans.get(token.span as usize).copied().unwrap_or_else(Span::call_site);
+    let span = tables
+        .spans
+        .get(token.span as usize)
+        .copied()
+        .unwrap_or_else(Span::call_site);
     match token.kind {
         IDENT => match text.strip_prefix("r#") {
             Some(raw) => Ident::new_raw(raw, span).into(),
             None => Ident::new(text, span).into(),
         },
         PUNCT => {
-            let spacing = if token.flag != 0 { Spacing::Joint } else { Spacing::Alone };
+            let spacing = if token.flag != 0 {
+                Spacing::Joint
+            } else {
+                Spacing::Alone
+            };
             let mut punct = Punct::new(text.chars().next().unwrap_or('?'), spacing);
             punct.set_span(span);
             punct.into()
@@ -226,10 +266,22 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         let top = stack.last_mut().expect("nonempty stack");
         top.left = top.left.wrapping_sub(1);
         if token.kind == GROUP {
-            let span = tables.spans.get(token.span as usize).copied().unwrap_or_else(Span::call_site);
-            if token.handle != 0 {
-                let mut group = tables.groups[token.handle as usize].clone();
-                group.set_span(span);
+            let span = tables
+                .spans
+                .get(token.span as usize)
+                .copied()
+                .unwrap_or_else(Span::call_site);
+            if let Some((original, original_span)) = tables
+                .groups
+                .get(token.handle as usize)
+                .filter(|_| token.handle != 0)
+            {
+                // The very group the compiler sent, delimiter spans and all,
+                // unless the core gave it another span.
+                let mut group = original.clone();
+                if token.span != *original_span {
+                    group.set_span(span);
+                }
                 top.trees.push(group.into());
             } else {
                 stack.push(Frame {
@@ -268,8 +320,14 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     let status = unsafe {
         quarlo_expand(
             op,
-            InStream { tokens: args.as_ptr(), len: args.len() },
-            InStream { tokens: item.as_ptr(), len: item.len() },
+            InStream {
+                tokens: args.as_ptr(),
+                len: args.len(),
+            },
+            InStream {
+                tokens: item.as_ptr(),
+                len: item.len(),
+            },
             &mut tables as *mut Tables as *mut c_void,
             open_group,
             &mut out,
@@ -283,7 +341,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
                 slice_or_empty(out.text as *const u8, out.text_len),
             )
         };
-        Ok(catch_unwind(AssertUnwindSafe(|| rebuild(&tables, tokens, text))))
+        Ok(catch_unwind(AssertUnwindSafe(|| {
+            rebuild(&tables, tokens, text)
+        })))
     } else {
         // SAFETY: on failure the core hands back `message_len` bytes of message.
         let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
