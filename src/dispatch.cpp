@@ -1,7 +1,10 @@
 // The exported macro table on the C++ side: which operation answers each row.
 #include "host/dispatch.h"
 
+#include <utility>
+
 #include "host/error.h"
+#include "src/select/output_enum.h"
 
 namespace quarlo::host {
 
@@ -17,6 +20,8 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
       return Error::at(Span::call_site(),
                        "The #[quarlo::test] macro requires rt or rt-multi-thread.")
           .to_compile_error();
+    case ROW_DECLARE_OUTPUT_ENUM:
+      return select::declare_output_enum(std::move(args));
     default:
       abort_macro("this quarlo macro is not available in this build");
   }
