@@ -44,7 +44,10 @@ fn main() {
         for _ in 0..jobs.min(work.len()).max(1) {
             scope.spawn(|| loop {
                 let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
-                let Some((src, obj)) = work.get(i) else { break };
+                let (src, obj) = match work.get(i) {
+                    Some(pair) => *pair,
+                    None => break,
+                };
                 let output = Command::new(&cxx)
                     .args([
                         "-std=c++20",
@@ -105,8 +108,9 @@ fn main() {
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
-    let Ok(entries) = std::fs::read_dir(dir) else {
-        return;
+    let entries = match std::fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(_) => return,
     };
     for entry in entries.flatten() {
         let path = entry.path();
@@ -151,10 +155,7 @@ fn find_compiler() -> String {
 }
 
 fn runs(cxx: &str) -> bool {
-    Command::new(cxx)
-        .arg("--version")
-        .output()
-        .is_ok_and(|o| o.status.success())
+    matches!(Command::new(cxx).arg("--version").output(), Ok(o) if o.status.success())
 }
 
 /// The C++ runtime library the compiler links by default (or by `-stdlib=`).

@@ -253,7 +253,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         trees: Vec::new(),
     }];
     let close_full = |stack: &mut Vec<Frame>| {
-        while stack.len() > 1 && stack.last().is_some_and(|f| f.left == 0) {
+        while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
             let frame = stack.pop().expect("nonempty stack");
             let mut group = Group::new(frame.delimiter, frame.trees.into_iter().collect());
             group.set_span(frame.span);
