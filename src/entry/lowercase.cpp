@@ -1,0 +1,136 @@
+// Lower-casing over the generated tables: one code point at a time, with the
+// final-sigma rule looking at the cased letters around each capital sigma.
+#include "src/entry/lowercase.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quarlo::entry {
+namespace {
+
+using unicode::CodeRange;
+
+constexpr uint32_t CAPITAL_SIGMA = 0x3A3;
+constexpr uint32_t SMALL_SIGMA = 0x3C3;
+constexpr uint32_t FINAL_SIGMA = 0x3C2;
+constexpr uint32_t NOT_A_CHAR = 0xFFFFFFFF;
+
+// One decoded code point, or NOT_A_CHAR for a byte that starts no valid
+// UTF-8 sequence; `size` is how many bytes it took (at least 1).
+struct Decoded {
+  uint32_t code;
+  size_t size;
+};
+
+Decoded decode(std::string_view s, size_t i) {
+  unsigned char b = static_cast<unsigned char>(s[i]);
+  size_t size = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+  if (size == 0 || i + size > s.size()) return {NOT_A_CHAR, 1};
+  if (size == 1) return {b, 1};
+  uint32_t code = b & (0x7F >> size);
+  for (size_t k = 1; k < size; ++k) {
+    unsigned char c = static_cast<unsigned char>(s[i + k]);
+    if ((c >> 6) != 0x2) return {NOT_A_CHAR, 1};
+    code = (code << 6) | (c & 0x3F);
+  }
+  static constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < SMALLEST[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return {NOT_A_CHAR, 1};
+  return {code, size};
+}
+
+void encode(uint32_t code, std::string& out) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {
+  const CodeRange* end = ranges + count;
+  const CodeRange* it = std::upper_bound(
+      ranges, end, code, [](uint32_t c, const CodeRange& r) { return c < r.first; });
+  return it != ranges && code <= (it - 1)->last;
+}
+
+bool is_cased(uint32_t code) { return in_ranges(unicode::CASED, unicode::CASED_COUNT, code); }
+
+bool is_case_ignorable(uint32_t code) {
+  return in_ranges(unicode::CASE_IGNORABLE, unicode::CASE_IGNORABLE_COUNT, code);
+}
+
+// The simple lower case of `code` (itself when it has none).
+uint32_t simple_lower(uint32_t code) {
+  const unicode::LowerRun* runs = unicode::LOWER_RUNS;
+  const unicode::LowerRun* end = runs + unicode::LOWER_RUNS_COUNT;
+  const unicode::LowerRun* it = std::upper_bound(
+      runs, end, code, [](uint32_t c, const unicode::LowerRun& r) { return c < r.first; });
+  if (it == runs) return code;
+  const unicode::LowerRun& run = *(it - 1);
+  uint32_t offset = code - run.first;
+  if (offset % run.stride != 0 || offset / run.stride >= run.count) return code;
+  return static_cast<uint32_t>(static_cast<int64_t>(code) + run.delta);
+}
+
+const unicode::MultiLower* multi_lower(uint32_t code) {
+  for (size_t i = 0; i < unicode::MULTI_LOWER_COUNT; ++i)
+    if (unicode::MULTI_LOWER[i].code == code) return &unicode::MULTI_LOWER[i];
+  return nullptr;
+}
+
+// Skipping case-ignorable characters from `from` in direction `step`, is the
+// first other character cased?
+bool cased_beyond_ignorables(const std::vector<uint32_t>& codes, size_t from, int step) {
+  for (size_t i = from; i < codes.size(); i += static_cast<size_t>(step)) {
+    if (!is_case_ignorable(codes[i])) return is_cased(codes[i]);
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string to_lowercase(std::string_view text) {
+  std::vector<uint32_t> codes;
+  std::vector<Decoded> decoded;
+  for (size_t i = 0; i < text.size();) {
+    Decoded d = decode(text, i);
+    decoded.push_back(d);
+    codes.push_back(d.code);
+    i += d.size;
+  }
+  std::string out;
+  out.reserve(text.size());
+  size_t byte = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    uint32_t code = codes[i];
+    if (code == NOT_A_CHAR) {
+      out.push_back(text[byte]);
+    } else if (code == CAPITAL_SIGMA) {
+      // Final when a cased letter comes before it and none after it, each
+      // looked for past case-ignorable characters (size_t wraps at the start).
+      bool final =
+          cased_beyond_ignorables(codes, i - 1, -1) && !cased_beyond_ignorables(codes, i + 1, 1);
+      encode(final ? FINAL_SIGMA : SMALL_SIGMA, out);
+    } else if (const unicode::MultiLower* multi = multi_lower(code)) {
+      for (uint32_t c : multi->lower)
+        if (c != 0) encode(c, out);
+    } else {
+      encode(simple_lower(code), out);
+    }
+    byte += decoded[i].size;
+  }
+  return out;
+}
+
+}  // namespace quarlo::entry
