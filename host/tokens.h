@@ -39,20 +39,22 @@ class TokenStream {
  public:
   TokenStream() = default;
 
-  bool is_empty() const { return trees_.empty(); }
-  size_t size() const { return trees_.size(); }
-  const TokenTree& operator[](size_t i) const { return trees_[i]; }
-  const TokenTree& front() const { return trees_.front(); }
-  const TokenTree& back() const { return trees_.back(); }
+  // Defined after TokenTree: clang instantiates the constexpr members of
+  // std::vector where they are named, and they need the complete type.
+  bool is_empty() const;
+  size_t size() const;
+  const TokenTree& operator[](size_t i) const;
+  const TokenTree& front() const;
+  const TokenTree& back() const;
 
-  auto begin() const { return trees_.begin(); }
-  auto end() const { return trees_.end(); }
+  std::vector<TokenTree>::const_iterator begin() const;
+  std::vector<TokenTree>::const_iterator end() const;
 
   void push(TokenTree tree);
   void extend(const TokenStream& other);
   void extend(TokenStream&& other);
-  void reserve(size_t n) { trees_.reserve(n); }
-  void clear() { trees_.clear(); }
+  void reserve(size_t n);
+  void clear();
 
   std::vector<TokenTree>& trees() { return trees_; }
   const std::vector<TokenTree>& trees() const { return trees_; }
@@ -118,7 +120,16 @@ class TokenTree {
   std::shared_ptr<GroupBody> body_;
 };
 
+inline bool TokenStream::is_empty() const { return trees_.empty(); }
+inline size_t TokenStream::size() const { return trees_.size(); }
+inline const TokenTree& TokenStream::operator[](size_t i) const { return trees_[i]; }
+inline const TokenTree& TokenStream::front() const { return trees_.front(); }
+inline const TokenTree& TokenStream::back() const { return trees_.back(); }
+inline std::vector<TokenTree>::const_iterator TokenStream::begin() const { return trees_.begin(); }
+inline std::vector<TokenTree>::const_iterator TokenStream::end() const { return trees_.end(); }
 inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+inline void TokenStream::reserve(size_t n) { trees_.reserve(n); }
+inline void TokenStream::clear() { trees_.clear(); }
 
 // Where a host group's tokens come from. The compiler bridge installs one for
 // the length of a macro call; without one, every group is already loaded.
