@@ -1,0 +1,318 @@
+// Literal kinds and values, read from the literal's text as written.
+#include "syntax/literal.h"
+
+#include "host/error.h"
+#include "syntax/depth.h"
+
+namespace quarlo::syntax {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_ident_continue(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+bool is_ident_start(char c) { return is_ident_continue(c) && !is_digit(c); }
+
+// Empty or an identifier: what may follow a literal's body.
+bool is_suffix(std::string_view s) {
+  if (s.empty()) return true;
+  if (!is_ident_start(s[0])) return false;
+  for (char c : s)
+    if (!is_ident_continue(c)) return false;
+  return true;
+}
+
+int hex_value(char c) {
+  if (is_digit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+enum class StrForm : uint8_t { Str, Bytes, CStr };
+
+// Decodes the escape at `s[i]` (just past the backslash) into `out`, moving
+// `i` past it. False when the escape is not one the form allows.
+bool decode_escape(std::string_view s, size_t& i, StrForm form, std::string& out) {
+  if (i >= s.size()) return false;
+  char c = s[i++];
+  switch (c) {
+    case 'n':
+      out.push_back('\n');
+      return true;
+    case 'r':
+      out.push_back('\r');
+      return true;
+    case 't':
+      out.push_back('\t');
+      return true;
+    case '\\':
+    case '\'':
+    case '"':
+      out.push_back(c);
+      return true;
+    case '0':
+      out.push_back('\0');
+      return true;
+    case 'x': {
+      if (i + 2 > s.size()) return false;
+      int hi = hex_value(s[i]), lo = hex_value(s[i + 1]);
+      if (hi < 0 || lo < 0) return false;
+      int value = hi * 16 + lo;
+      if (form == StrForm::Str && value > 0x7F) return false;
+      i += 2;
+      out.push_back(static_cast<char>(value));
+      return true;
+    }
+    case 'u': {
+      if (form == StrForm::Bytes || i >= s.size() || s[i] != '{') return false;
+      ++i;
+      uint32_t cp = 0;
+      int digits = 0;
+      for (; i < s.size() && s[i] != '}'; ++i) {
+        if (s[i] == '_' && digits > 0) continue;
+        int d = hex_value(s[i]);
+        if (d < 0 || ++digits > 6) return false;
+        cp = cp * 16 + static_cast<uint32_t>(d);
+      }
+      if (i >= s.size() || digits == 0) return false;
+      ++i;  // '}'
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+      append_utf8(out, cp);
+      return true;
+    }
+    case '\n':
+      // A backslash before a line break skips the break and the blanks after it.
+      while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// `text` without its prefix (`b`, `c`): `"…"suffix` or `r#"…"#suffix`.
+std::optional<StrValue> decode_quoted(std::string_view text, StrForm form) {
+  StrValue result;
+  if (!text.empty() && text[0] == 'r') {
+    size_t hashes = 0;
+    size_t i = 1;
+    while (i < text.size() && text[i] == '#') ++hashes, ++i;
+    if (i >= text.size() || text[i] != '"') return std::nullopt;
+    size_t start = ++i;
+    for (; i < text.size(); ++i) {
+      if (text[i] != '"') continue;
+      size_t h = 0;
+      while (h < hashes && i + 1 + h < text.size() && text[i + 1 + h] == '#') ++h;
+      if (h == hashes) break;
+    }
+    if (i >= text.size()) return std::nullopt;
+    result.value.assign(text.substr(start, i - start));
+    std::string_view suffix = text.substr(i + 1 + hashes);
+    if (!is_suffix(suffix)) return std::nullopt;
+    result.suffix.assign(suffix);
+    return result;
+  }
+  if (text.empty() || text[0] != '"') return std::nullopt;
+  size_t i = 1;
+  while (true) {
+    if (i >= text.size()) return std::nullopt;
+    char c = text[i];
+    if (c == '"') break;
+    if (c == '\\') {
+      ++i;
+      if (!decode_escape(text, i, form, result.value)) return std::nullopt;
+      continue;
+    }
+    result.value.push_back(c);
+    ++i;
+  }
+  std::string_view suffix = text.substr(i + 1);
+  if (!is_suffix(suffix)) return std::nullopt;
+  result.suffix.assign(suffix);
+  return result;
+}
+
+// The parts of a number literal: digits (with `_`), base, suffix.
+struct NumberParts {
+  bool negative = false;
+  bool is_float = false;
+  unsigned base = 10;
+  std::string_view digits;
+  std::string_view suffix;
+};
+
+std::optional<NumberParts> split_number(std::string_view text) {
+  NumberParts parts;
+  if (!text.empty() && text[0] == '-') {
+    parts.negative = true;
+    text.remove_prefix(1);
+  }
+  if (text.empty() || !is_digit(text[0])) return std::nullopt;
+  size_t i = 0;
+  if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
+    parts.base = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
+    i = 2;
+    size_t start = i;
+    while (i < text.size() &&
+           (text[i] == '_' || (parts.base == 16 ? hex_value(text[i]) >= 0 : is_digit(text[i]))))
+      ++i;
+    parts.digits = text.substr(start, i - start);
+  } else {
+    while (i < text.size() && (is_digit(text[i]) || text[i] == '_')) ++i;
+    // A fraction: `1.` or `1.5`, but not `1..2` or `1.foo` (never one token).
+    if (i < text.size() && text[i] == '.' &&
+        (i + 1 >= text.size() || (text[i + 1] != '.' && !is_ident_start(text[i + 1])))) {
+      parts.is_float = true;
+      ++i;
+      while (i < text.size() && (is_digit(text[i]) || text[i] == '_')) ++i;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+      size_t j = i + 1;
+      if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+      size_t k = j;
+      while (k < text.size() && text[k] == '_') ++k;
+      if (k < text.size() && is_digit(text[k])) {
+        parts.is_float = true;
+        i = k;
+        while (i < text.size() && (is_digit(text[i]) || text[i] == '_')) ++i;
+      }
+    }
+    parts.digits = text.substr(0, i);
+  }
+  parts.suffix = text.substr(i);
+  if (!is_suffix(parts.suffix)) return std::nullopt;
+  if (parts.base == 10 && (parts.suffix == "f32" || parts.suffix == "f64")) parts.is_float = true;
+  return parts;
+}
+
+}  // namespace
+
+LiteralKind classify_literal_text(std::string_view text) {
+  if (text.empty()) return LiteralKind::Other;
+  auto string_kind = [&](size_t prefix, LiteralKind kind, StrForm form) {
+    return decode_quoted(text.substr(prefix), form) ? kind : LiteralKind::Other;
+  };
+  char c = text[0];
+  char next = text.size() > 1 ? text[1] : '\0';
+  if (c == '"' || (c == 'r' && (next == '"' || next == '#')))
+    return string_kind(0, LiteralKind::Str, StrForm::Str);
+  if (c == 'b' && next == '\'') return LiteralKind::Byte;
+  if (c == 'b' && (next == '"' || next == 'r'))
+    return string_kind(1, LiteralKind::ByteStr, StrForm::Bytes);
+  if (c == 'c' && (next == '"' || next == 'r'))
+    return string_kind(1, LiteralKind::CStr, StrForm::CStr);
+  if (c == '\'')
+    return text.size() >= 3 && text.find('\'', 1) != std::string_view::npos ? LiteralKind::Char
+                                                                            : LiteralKind::Other;
+  if (auto number = split_number(text))
+    return number->is_float ? LiteralKind::Float : LiteralKind::Int;
+  return LiteralKind::Other;
+}
+
+bool is_bool_literal(const TokenTree& token) {
+  return token.is_ident("true") || token.is_ident("false");
+}
+
+LiteralKind classify_literal(const TokenTree& token) {
+  if (is_bool_literal(token)) return LiteralKind::Bool;
+  if (!token.is_literal()) return LiteralKind::Other;
+  return classify_literal_text(token.text());
+}
+
+std::optional<StrValue> str_literal_value(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (text[0] == 'b') return decode_quoted(text.substr(1), StrForm::Bytes);
+  if (text[0] == 'c') return decode_quoted(text.substr(1), StrForm::CStr);
+  return decode_quoted(text, StrForm::Str);
+}
+
+IntParse int_literal_value(std::string_view text) {
+  static constexpr char INVALID_DIGIT[] = "invalid digit found in string";
+  IntParse result;
+  auto parts = split_number(text);
+  if (!parts || parts->is_float) {
+    result.error = INVALID_DIGIT;
+    return result;
+  }
+  IntValue value;
+  value.suffix.assign(parts->suffix);
+  bool any_digit = false;
+  for (char c : parts->digits) {
+    if (c == '_') continue;
+    int d = hex_value(c);
+    if (d < 0 || static_cast<unsigned>(d) >= parts->base) {
+      result.error = INVALID_DIGIT;
+      return result;
+    }
+    any_digit = true;
+    uint64_t digit = static_cast<uint64_t>(d);
+    if (value.value > (UINT64_MAX - digit) / parts->base) {
+      result.error = "number too large to fit in target type";
+      return result;
+    }
+    value.value = value.value * parts->base + digit;
+  }
+  // A sign is no digit of an unsigned number.
+  if (!any_digit || parts->negative) {
+    result.error = INVALID_DIGIT;
+    return result;
+  }
+  result.value = std::move(value);
+  return result;
+}
+
+std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
+  NestingGuard guard;
+  if (!guard.ok()) return std::nullopt;
+  const TokenTree* t = at.peek();
+  if (t == nullptr) return std::nullopt;
+  if (t->is_literal() || is_bool_literal(*t)) return Step<TokenTree>{*t, at.next()};
+  if (t->is_group(Delimiter::None)) {
+    auto inside = at.any_group();
+    auto inner = read_literal(inside->inside);
+    if (!inner || !inner->rest.eof()) return std::nullopt;
+    return Step<TokenTree>{std::move(inner->value), inside->after};
+  }
+  if (t->is_punct('-')) {
+    if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return std::nullopt;
+    auto number = read_literal(at.next());
+    if (!number || !number->value.is_literal()) return std::nullopt;
+    const std::string& text = number->value.text();
+    LiteralKind kind = classify_literal_text(text);
+    if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float))
+      return std::nullopt;
+    return Step<TokenTree>{TokenTree::literal("-" + text, t->span()), number->rest};
+  }
+  return std::nullopt;
+}
+
+TokenTree make_string_literal(std::string_view value, Span span) {
+  return TokenTree::literal(host::string_literal_text(value), span);
+}
+
+TokenTree make_usize_literal(uint64_t count, Span span) {
+  return TokenTree::literal(std::to_string(count) + "usize", span);
+}
+
+}  // namespace quarlo::syntax

@@ -1,0 +1,64 @@
+// Parse errors that name what was expected, and the keyword table.
+#include "syntax/parse.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quarlo::syntax {
+namespace {
+
+// Strict and reserved keywords, sorted for binary search. `_` is listed
+// because it can never name anything; `gen` (reserved from the 2024 edition
+// on) is left out so that older code may still use it.
+constexpr std::array<std::string_view, 52> KEYWORDS = {
+    "Self",   "_",        "abstract", "as",      "async",    "await", "become", "box",    "break",
+    "const",  "continue", "crate",    "do",      "dyn",      "else",  "enum",   "extern", "false",
+    "final",  "fn",       "for",      "if",      "impl",     "in",    "let",    "loop",   "macro",
+    "match",  "mod",      "move",     "mut",     "override", "priv",  "pub",    "ref",    "return",
+    "self",   "static",   "struct",   "super",   "trait",    "true",  "try",    "type",   "typeof",
+    "unsafe", "unsized",  "use",      "virtual", "where",    "while", "yield",
+};
+
+}  // namespace
+
+Error unexpected_end(const Cursor& at) {
+  return Error::at(at.end_span(), "unexpected end of input");
+}
+
+Error expected(const Cursor& at, std::string_view what) {
+  if (at.eof()) return unexpected_end(at);
+  std::string message = "expected ";
+  message += what;
+  return Error::at(at.span(), std::move(message));
+}
+
+Status expect_end(const Cursor& at) {
+  if (at.eof()) return success();
+  return Error::at(at.span(), "unexpected token");
+}
+
+Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
+  if (auto p = at.punct(ch)) return Step<const TokenTree*>{p->first, p->second};
+  const char what[] = {'`', ch, '`', '\0'};
+  return expected(at, what);
+}
+
+Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word) {
+  if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
+  std::string what = "`";
+  what += word;
+  what += '`';
+  return expected(at, what);
+}
+
+bool is_keyword(std::string_view text) {
+  return std::binary_search(KEYWORDS.begin(), KEYWORDS.end(), text);
+}
+
+Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {
+  if (auto id = at.ident(); id && !is_keyword(id->first->text()))
+    return Step<const TokenTree*>{id->first, id->second};
+  return expected(at, "an identifier");
+}
+
+}  // namespace quarlo::syntax
