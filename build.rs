@@ -101,10 +101,11 @@ fn main() {
     }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quarlo_macros_core");
-    println!(
-        "cargo:rustc-link-lib=dylib={}",
-        runtime_library(&cxx, &extra)
-    );
+    let runtime = runtime_library(&cxx, &extra, &out);
+    if let Some(dir) = library_dir(&cxx, &extra, runtime) {
+        println!("cargo:rustc-link-search=native={}", dir.display());
+    }
+    println!("cargo:rustc-link-lib=dylib={runtime}");
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
@@ -158,23 +159,73 @@ fn runs(cxx: &str) -> bool {
     matches!(Command::new(cxx).arg("--version").output(), Ok(o) if o.status.success())
 }
 
-/// The C++ runtime library the compiler links by default (or by `-stdlib=`).
-fn runtime_library(cxx: &str, flags: &[String]) -> &'static str {
-    if flags.iter().any(|f| f == "-stdlib=libc++") {
-        return "c++";
+/// The C++ runtime library (`stdc++` or `c++`) that `cxx` links into C++
+/// programs: the last `-stdlib=` of the flags, else what the compiler driver
+/// itself would pass to the linker, else the platform's usual one.
+fn runtime_library(cxx: &str, flags: &[String], out: &Path) -> &'static str {
+    let chosen = flags.iter().rev().find_map(|f| match f.as_str() {
+        "-stdlib=libc++" => Some("c++"),
+        "-stdlib=libstdc++" => Some("stdc++"),
+        _ => None,
+    });
+    if let Some(lib) = chosen {
+        return lib;
     }
-    if flags.iter().any(|f| f == "-stdlib=libstdc++") {
-        return "stdc++";
+    if let Some(lib) = driver_runtime_library(cxx, flags, out) {
+        return lib;
     }
-    let version = Command::new(cxx)
-        .arg("--version")
-        .output()
-        .map(|o| o.stdout)
-        .unwrap_or_default();
-    let version = String::from_utf8_lossy(&version);
-    if version.contains("Apple") || (version.contains("clang") && cfg!(target_os = "freebsd")) {
+    if cfg!(any(
+        target_os = "macos",
+        target_os = "ios",
+        target_os = "freebsd",
+        target_os = "openbsd"
+    )) {
         "c++"
     } else {
         "stdc++"
     }
+}
+
+/// Asks the driver how it would link a C++ program (`-###` prints the linker
+/// command without running anything) and reads the runtime library from it.
+fn driver_runtime_library(cxx: &str, flags: &[String], out: &Path) -> Option<&'static str> {
+    let probe = out.join("runtime_probe.cpp");
+    std::fs::write(&probe, "int main() {}\n").ok()?;
+    let output = Command::new(cxx)
+        .args(flags)
+        .arg("-###")
+        .arg(&probe)
+        .arg("-o")
+        .arg(out.join("runtime_probe"))
+        .output()
+        .ok()?;
+    let text = String::from_utf8_lossy(&output.stderr);
+    text.split_whitespace()
+        .filter_map(|word| match word.trim_matches('"') {
+            "-lc++" => Some("c++"),
+            "-lstdc++" => Some("stdc++"),
+            _ => None,
+        })
+        .last()
+}
+
+/// The folder that holds `runtime` where the compiler finds it, so that the
+/// linker Rust uses finds the same library even outside the default paths.
+fn library_dir(cxx: &str, flags: &[String], runtime: &str) -> Option<PathBuf> {
+    let name = if cfg!(target_vendor = "apple") {
+        format!("lib{runtime}.dylib")
+    } else {
+        format!("lib{runtime}.so")
+    };
+    let output = Command::new(cxx)
+        .args(flags)
+        .arg(format!("-print-file-name={name}"))
+        .output()
+        .ok()?;
+    let path = PathBuf::from(String::from_utf8_lossy(&output.stdout).trim());
+    // The driver echoes the bare name back when it does not know the file.
+    if !output.status.success() || !path.is_absolute() || !path.exists() {
+        return None;
+    }
+    path.parent().map(Path::to_path_buf)
 }
