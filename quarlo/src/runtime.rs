@@ -149,7 +149,9 @@ impl Builder {
     pub fn build_local(&mut self, options: LocalOptions) -> io::Result<LocalRuntime> {
         record("build_local".to_owned());
         let _ = options;
-        Ok(LocalRuntime { _not_send: std::marker::PhantomData })
+        Ok(LocalRuntime {
+            _not_send: std::marker::PhantomData,
+        })
     }
 }
 
