@@ -1,0 +1,67 @@
+// Value readers of the entry-point options, on the syntax layer's literal
+// classification, string decoding and integer reading.
+#include "src/entry/values.h"
+
+#include "host/lexer.h"
+#include "syntax/literal.h"
+#include "syntax/path.h"
+
+namespace quarlo::entry {
+namespace {
+
+using syntax::LiteralKind;
+
+Error failed(Span span, std::string_view field, std::string_view as, std::string_view detail = {}) {
+  std::string message = "Failed to parse value of `";
+  message += field;
+  message += "` as ";
+  message += as;
+  if (detail.empty()) {
+    message += '.';
+  } else {
+    message += ": ";
+    message += detail;
+  }
+  return Error::at(span, std::move(message));
+}
+
+}  // namespace
+
+Result<uint64_t> parse_int(TokenTree literal, Span span, std::string_view field) {
+  if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
+  syntax::IntParse parsed = syntax::int_literal_value(literal.text());
+  if (!parsed.value) return failed(span, field, "integer", parsed.error);
+  return parsed.value->value;
+}
+
+Result<std::string> parse_string(TokenTree literal, Span span, std::string_view field) {
+  switch (syntax::classify_literal(literal)) {
+    case LiteralKind::Str:
+      if (auto str = syntax::str_literal_value(literal.text())) return std::move(str->value);
+      return failed(span, field, "string");
+    case LiteralKind::Other:
+      return literal.text();
+    default:
+      return failed(span, field, "string");
+  }
+}
+
+Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view field) {
+  if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
+  auto str = syntax::str_literal_value(literal.text());
+  if (!str) return failed(span, field, "path");
+  std::string quoted = "\"" + str->value + "\"";
+  if (!str->suffix.empty()) return failed(span, field, "path", quoted);
+  host::LexResult tokens = host::lex(str->value, span);
+  if (!tokens) return failed(span, field, "path", quoted);
+  Result<syntax::Path> path = syntax::parse_path_all(tokens.value(), syntax::PathStyle::Meta);
+  if (!path) return failed(span, field, "path", quoted);
+  return std::move(path->tokens);
+}
+
+Result<bool> parse_bool(TokenTree literal, Span span, std::string_view field) {
+  if (!syntax::is_bool_literal(literal)) return failed(span, field, "bool");
+  return literal.is_ident("true");
+}
+
+}  // namespace quarlo::entry

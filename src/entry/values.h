@@ -1,0 +1,26 @@
+// Readers of an option's value literal: integer, string, path, boolean. Each
+// error sits on the span passed in and names the option.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/tokens.h"
+#include "src/entry/config.h"
+#include "syntax/result.h"
+
+namespace quarlo::entry {
+
+using host::TokenTree;
+
+// An integer literal as an unsigned 64-bit count; its suffix is ignored.
+Result<uint64_t> parse_int(TokenTree literal, Span span, std::string_view field);
+// A string literal's value; a literal of no known form as written.
+Result<std::string> parse_string(TokenTree literal, Span span, std::string_view field);
+// A string literal holding exactly one path, its tokens given `span`.
+Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view field);
+// `true` or `false`.
+Result<bool> parse_bool(TokenTree literal, Span span, std::string_view field);
+
+}  // namespace quarlo::entry
