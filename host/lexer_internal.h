@@ -1,0 +1,56 @@
+// Pieces shared by the lexer's files: character classes over UTF-8 text and
+// the scanners for literals. Not for use outside the lexer.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarlo::host::lexing {
+
+// A lexing error on the bytes [begin, end) of the text.
+struct Fail {
+  size_t begin;
+  size_t end;
+  std::string message;
+};
+
+// One decoded character: its code point and its length in bytes. A length of
+// 0 means the bytes are not valid UTF-8 (or the text has ended).
+struct Char {
+  char32_t code = 0;
+  size_t size = 0;
+};
+
+Char decode(std::string_view text, size_t pos);
+
+bool is_whitespace(char32_t c);
+// ASCII exactly as Rust has it; every other character that is neither
+// whitespace nor a control character counts as a letter, a compact stand-in
+// for the Unicode XID_Start and XID_Continue classes.
+bool is_ident_start(char32_t c);
+bool is_ident_continue(char32_t c);
+// The characters that are punctuation tokens, each one token on its own.
+constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
+bool is_punct_char(char32_t c);
+inline bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
+
+// The end of the identifier characters starting at `pos` (`pos` itself when
+// there are none there).
+size_t skip_ident(std::string_view text, size_t pos);
+
+// What a quoted literal holds and so which characters and escapes it allows.
+enum class Quoted { Char, Byte, Str, ByteStr, CStr };
+
+// Each scanner starts at `begin`, the first byte of the literal (its prefix
+// if any), and on success stores in `end` the byte after the literal and its
+// suffix. `open` is the opening quote (for raw strings, the first `#` or the
+// quote).
+std::optional<Fail> scan_number(std::string_view text, size_t begin, size_t& end);
+std::optional<Fail> scan_quoted(std::string_view text, size_t begin, size_t open, Quoted kind,
+                                size_t& end);
+std::optional<Fail> scan_raw(std::string_view text, size_t begin, size_t open, Quoted kind,
+                             size_t& end);
+
+}  // namespace quarlo::host::lexing
