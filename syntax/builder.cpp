@@ -1,6 +1,9 @@
 // The token builder's appends.
 #include "syntax/builder.h"
 
+#include <cassert>
+
+#include "host/lexer.h"
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
@@ -43,8 +46,9 @@ TokenBuilder& TokenBuilder::boolean(bool value, Span span) {
 }
 
 TokenBuilder& TokenBuilder::text(std::string_view source, Span span) {
-  (void)source;
-  (void)span;
+  host::LexResult lexed = host::lex(source, span);
+  assert(lexed.ok() && "generator text must lex");
+  if (lexed.ok()) out_.extend(std::move(lexed).value());
   return *this;
 }
 

@@ -2,25 +2,24 @@
 // input gives an error value instead of overflowing the stack.
 #pragma once
 
+#include "host/lexer.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
 
-// How many recursive parse levels may be open at once on one thread.
-inline constexpr int NESTING_LIMIT = 1024;
-
 namespace detail {
-inline thread_local int nesting_depth = 0;
+inline thread_local size_t nesting_depth = 0;
 }  // namespace detail
 
-// Opens one nesting level for the lifetime of the guard. Every recursive
+// Opens one nesting level for the lifetime of the guard; at most
+// `host::MAX_NESTING_DEPTH` levels may be open on one thread. Every recursive
 // parse makes one first thing and returns `error(at)` when `!ok()`:
 //
 //   NestingGuard guard;
 //   if (!guard.ok()) return guard.error(c);
 class NestingGuard {
  public:
-  NestingGuard() : ok_(++detail::nesting_depth <= NESTING_LIMIT) {}
+  NestingGuard() : ok_(++detail::nesting_depth <= host::MAX_NESTING_DEPTH) {}
   ~NestingGuard() { --detail::nesting_depth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;

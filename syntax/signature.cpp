@@ -1,10 +1,156 @@
-// Function signatures.
+// Function signatures: qualifiers, name, generics, parameters, return type
+// and where clause, each kept as the trees it was read from.
 #include "syntax/signature.h"
 
 namespace quarlo::syntax {
+namespace {
 
-void Signature::to_tokens(TokenStream& out) const { (void)out; }
+Cursor skip_attributes(Cursor c) {
+  while (c.punct('#') && c.next().group(Delimiter::Bracket)) c = c.advance(2);
+  return c;
+}
 
-ParseResult<Signature> parse_signature(const Cursor& at) { return expected(at, "`fn`"); }
+// `self`, not the start of a path such as `self::T`.
+std::optional<Cursor> self_keyword(const Cursor& c) {
+  auto kw = c.keyword("self");
+  if (!kw || kw->second.op("::")) return std::nullopt;
+  return kw->second;
+}
+
+// A receiver: `self`, `mut self`, `&self`, `&'a mut self`, with `: Type`
+// after the forms without `&`. Empty when the parameter is no receiver.
+Result<std::optional<Cursor>> skip_receiver(const Cursor& at) {
+  Cursor c = at;
+  if (auto amp = c.punct('&')) {
+    c = amp->second;
+    if (auto lifetime = c.lifetime()) c = lifetime->second;
+    if (auto kw = c.keyword("mut")) c = kw->second;
+    auto self = self_keyword(c);
+    if (!self) return std::optional<Cursor>();
+    return std::optional<Cursor>(*self);
+  }
+  if (auto kw = c.keyword("mut")) c = kw->second;
+  auto self = self_keyword(c);
+  if (!self) return std::optional<Cursor>();
+  c = *self;
+  if (auto colon = c.punct(':')) {
+    QUARLO_TRY(type, skip_type(colon->second));
+    c = type;
+  }
+  return std::optional<Cursor>(c);
+}
+
+// The pattern of a typed parameter, taken whole up to the `:` that is not
+// part of a `::`; the result is on that `:`.
+Result<Cursor> skip_param_pattern(const Cursor& at) {
+  Cursor c = at;
+  while (!c.eof() && !c.punct(',')) {
+    if (c.op("::")) {
+      c = c.advance(2);
+      continue;
+    }
+    if (c.punct(':')) {
+      if (c == at) return expected(c, "a pattern");
+      return c;
+    }
+    c = c.next();
+  }
+  return expected(c, "`:`");
+}
+
+// The inside of the parameter group.
+Status parse_params(const Cursor& at, Signature& sig) {
+  Cursor c = at;
+  while (!c.eof()) {
+    Cursor start = c;
+    c = skip_attributes(c);
+    FnArg arg;
+    bool is_variadic = false;
+    if (auto dots = c.op("...")) {
+      c = dots->second;
+      is_variadic = true;
+    } else {
+      QUARLO_TRY(receiver, skip_receiver(c));
+      if (receiver) {
+        arg.is_receiver = true;
+        c = *receiver;
+      } else {
+        QUARLO_TRY(pattern, skip_param_pattern(c));
+        c = pattern.next();
+        if (auto dots = c.op("...")) {
+          c = dots->second;
+          is_variadic = true;
+        } else {
+          QUARLO_TRY(type, skip_type(c));
+          c = type;
+        }
+      }
+    }
+    if (is_variadic) {
+      sig.variadic = start.tokens_until(c);
+    } else {
+      arg.tokens = start.tokens_until(c);
+      sig.inputs.push_back(std::move(arg));
+    }
+    // Nothing may follow a variadic marker but one trailing comma.
+    if (is_variadic && c.punct(',')) return expect_end(c.next());
+    if (is_variadic || c.eof()) return expect_end(c);
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return success();
+}
+
+}  // namespace
+
+void Signature::to_tokens(TokenStream& out) const {
+  if (constness) out.push(*constness);
+  if (asyncness) out.push(*asyncness);
+  if (unsafety) out.push(*unsafety);
+  out.extend(abi);
+  out.push(fn_token);
+  out.push(ident);
+  out.extend(generics.params);
+  out.push(params);
+  out.extend(arrow);
+  if (output) output->to_tokens(out);
+  out.extend(generics.where_clause);
+}
+
+ParseResult<Signature> parse_signature(const Cursor& at) {
+  Signature sig;
+  Cursor c = at;
+  if (auto kw = c.keyword("const")) sig.constness = *kw->first, c = kw->second;
+  if (auto kw = c.keyword("async")) sig.asyncness = *kw->first, c = kw->second;
+  if (auto kw = c.keyword("unsafe")) sig.unsafety = *kw->first, c = kw->second;
+  if (auto kw = c.keyword("extern")) {
+    Cursor after = kw->second;
+    if (auto abi = after.literal()) after = abi->second;
+    sig.abi = c.tokens_until(after);
+    c = after;
+  }
+  QUARLO_TRY(fn, expect_keyword(c, "fn"));
+  sig.fn_token = *fn.value;
+  QUARLO_TRY(name, expect_ident(fn.rest));
+  sig.ident = *name.value;
+  QUARLO_TRY(generics, parse_generic_params(name.rest));
+  sig.generics.params = std::move(generics.value);
+  c = generics.rest;
+  auto group = c.group(Delimiter::Parenthesis);
+  if (!group) return expected(c, "`(`");
+  sig.params = *group->group;
+  QUARLO_TRY(params, parse_params(group->inside, sig));
+  (void)params;
+  c = group->after;
+  if (auto arrow = c.op("->")) {
+    sig.arrow = c.tokens_until(arrow->second);
+    QUARLO_TRY(output, parse_type(arrow->second));
+    sig.output = std::move(output.value);
+    c = output.rest;
+  }
+  QUARLO_TRY(where, parse_where_clause(c));
+  sig.generics.where_clause = std::move(where.value);
+  return Step<Signature>{std::move(sig), where.rest};
+}
 
 }  // namespace quarlo::syntax

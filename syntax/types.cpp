@@ -1,11 +1,272 @@
-// Types, bounds and higher-ranked lifetimes.
+// Types, bounds and higher-ranked lifetimes. Nested types are checked and
+// stepped over; only the outermost type keeps its trees, so reading a type
+// costs one step per token however deeply it nests.
 #include "syntax/types.h"
 
-namespace quarlo::syntax {
+#include "syntax/depth.h"
+#include "syntax/literal.h"
+#include "syntax/path.h"
 
-ParseResult<Type> parse_type(const Cursor& at) { return expected(at, "a type"); }
-Result<Cursor> skip_type(const Cursor& at, bool) { return expected(at, "a type"); }
-Result<Cursor> skip_bounds(const Cursor& at, bool) { return at; }
-Result<Cursor> skip_for_lifetimes(const Cursor& at) { return expected(at, "`for`"); }
+namespace quarlo::syntax {
+namespace {
+
+// Outer attributes in front of a function pointer parameter: `#[…]`.
+Cursor skip_attributes(Cursor c) {
+  while (c.punct('#') && c.next().group(Delimiter::Bracket)) c = c.advance(2);
+  return c;
+}
+
+// `(…)` of a function pointer: types, optionally named, and a last `...`.
+Result<Cursor> skip_bare_fn_params(const Cursor& at) {
+  auto group = at.group(Delimiter::Parenthesis);
+  if (!group) return expected(at, "`(`");
+  Cursor c = group->inside;
+  while (!c.eof()) {
+    c = skip_attributes(c);
+    // `name:` or `_:` before the type.
+    if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
+    if (auto dots = c.op("...")) {
+      QUARLO_TRY(end, expect_end(dots->second.punct(',') ? dots->second.next() : dots->second));
+      (void)end;
+      break;
+    }
+    QUARLO_TRY(type, skip_type(c));
+    c = type;
+    if (c.eof()) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return group->after;
+}
+
+// `unsafe extern "C" fn(…) -> T`, after any `for<…>`.
+Result<Cursor> skip_bare_fn(const Cursor& at) {
+  Cursor c = at;
+  if (auto kw = c.keyword("unsafe")) c = kw->second;
+  if (auto kw = c.keyword("extern")) {
+    c = kw->second;
+    if (auto abi = c.literal()) c = abi->second;
+  }
+  QUARLO_TRY(fn, expect_keyword(c, "fn"));
+  QUARLO_TRY(params, skip_bare_fn_params(fn.rest));
+  c = params;
+  if (auto arrow = c.op("->")) return skip_type(arrow->second, false);
+  return c;
+}
+
+bool starts_bare_fn(const Cursor& c) {
+  return c.keyword("fn") || c.keyword("unsafe") || c.keyword("extern");
+}
+
+// A path that may start a type: not a keyword other than the path keywords.
+bool starts_path(const Cursor& c) {
+  if (c.op("::")) return true;
+  auto id = c.ident();
+  if (!id) return false;
+  const std::string& text = id->first->text();
+  return !is_keyword(text) || text == "crate" || text == "self" || text == "super" ||
+         text == "Self" || text == "$crate";
+}
+
+// One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,
+// `use<'a, T>`, `async Fn()`, `~const Trait`. Empty when there is none.
+Result<std::optional<Cursor>> skip_bound(const Cursor& at) {
+  NestingGuard guard;
+  if (!guard.ok()) return guard.error(at);
+  if (auto lifetime = at.lifetime()) return std::optional<Cursor>(lifetime->second);
+  if (auto paren = at.group(Delimiter::Parenthesis)) {
+    QUARLO_TRY(inner, skip_bound(paren->inside));
+    if (!inner) return expected(paren->inside, "a trait bound");
+    QUARLO_TRY(end, expect_end(*inner));
+    (void)end;
+    return std::optional<Cursor>(paren->after);
+  }
+  if (auto kw = at.keyword("use"); kw && kw->second.punct('<')) {
+    QUARLO_TRY(after, skip_generic_args(kw->second));
+    return std::optional<Cursor>(after);
+  }
+  Cursor c = at;
+  if (auto tilde = c.punct('~')) {
+    QUARLO_TRY(kw, expect_keyword(tilde->second, "const"));
+    c = kw.rest;
+  }
+  if (auto kw = c.keyword("const")) c = kw->second;
+  if (auto kw = c.keyword("async")) c = kw->second;
+  if (auto question = c.punct('?')) c = question->second;
+  if (c.keyword("for")) {
+    QUARLO_TRY(after, skip_for_lifetimes(c));
+    c = after;
+  }
+  if (c == at && !starts_path(c) && !c.group(Delimiter::None)) return std::optional<Cursor>();
+  QUARLO_TRY(path, skip_path(c, PathStyle::Type));
+  return std::optional<Cursor>(path);
+}
+
+// The bounds of `impl`/`dyn`: at least one.
+Result<Cursor> skip_some_bounds(const Cursor& at, bool allow_plus) {
+  QUARLO_TRY(after, skip_bounds(at, allow_plus));
+  if (after == at) return expected(at, "a trait bound");
+  return after;
+}
+
+// `(…)`: unit, a tuple, or a parenthesised type (`(dyn A + B)`).
+Result<Cursor> skip_paren_type(const Entered& group, bool allow_plus, TypeKind& form) {
+  Cursor c = group.inside;
+  bool tuple = c.eof();
+  while (!c.eof()) {
+    QUARLO_TRY(type, skip_type(c));
+    c = type;
+    if (c.eof()) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+    tuple = true;
+  }
+  form = tuple ? TypeKind::Tuple : TypeKind::Paren;
+  // `(Trait) + Send`: a parenthesised bound starting a trait object.
+  if (!tuple && allow_plus) {
+    if (auto plus = group.after.punct('+')) {
+      form = TypeKind::TraitObject;
+      return skip_bounds(plus->second);
+    }
+  }
+  return group.after;
+}
+
+// `[T]` or `[T; N]`; the length is any tokens up to the closing bracket.
+Result<Cursor> skip_bracket_type(const Entered& group, TypeKind& form) {
+  form = TypeKind::Slice;
+  QUARLO_TRY(element, skip_type(group.inside));
+  if (element.eof()) return group.after;
+  form = TypeKind::Array;
+  QUARLO_TRY(semi, expect_punct(element, ';'));
+  if (semi.rest.eof()) return expected(semi.rest, "an array length");
+  return group.after;
+}
+
+// Checks a type, steps over it and, when `kind` is given, says which form
+// it has.
+Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
+  NestingGuard guard;
+  if (!guard.ok()) return guard.error(at);
+  TypeKind ignored;
+  TypeKind& form = kind ? *kind : ignored;
+  const TokenTree* t = at.peek();
+  if (t == nullptr) return unexpected_end(at);
+  if (t->is_group()) {
+    auto group = at.any_group();
+    switch (t->delimiter()) {
+      case Delimiter::None: {
+        // A `$t:ty` fragment: the group is the type.
+        form = TypeKind::Group;
+        QUARLO_TRY(inner, skip_type(group->inside));
+        QUARLO_TRY(end, expect_end(inner));
+        (void)end;
+        return group->after;
+      }
+      case Delimiter::Parenthesis:
+        return skip_paren_type(*group, allow_plus, form);
+      case Delimiter::Bracket:
+        return skip_bracket_type(*group, form);
+      case Delimiter::Brace:
+        return expected(at, "a type");
+    }
+  }
+  if (auto amp = at.punct('&')) {
+    form = TypeKind::Reference;
+    Cursor c = amp->second;
+    if (auto lifetime = c.lifetime()) c = lifetime->second;
+    if (auto kw = c.keyword("mut")) c = kw->second;
+    return skip_type(c, false);
+  }
+  if (auto star = at.punct('*')) {
+    form = TypeKind::Pointer;
+    Cursor c = star->second;
+    auto qualifier = c.keyword("const");
+    if (!qualifier) qualifier = c.keyword("mut");
+    if (!qualifier) return expected(c, "`const` or `mut`");
+    return skip_type(qualifier->second, false);
+  }
+  if (auto bang = at.punct('!')) {
+    form = TypeKind::Never;
+    return bang->second;
+  }
+  if (auto infer = at.keyword("_")) {
+    form = TypeKind::Infer;
+    return infer->second;
+  }
+  if (auto kw = at.keyword("impl")) {
+    form = TypeKind::ImplTrait;
+    return skip_some_bounds(kw->second, allow_plus);
+  }
+  if (auto kw = at.keyword("dyn")) {
+    form = TypeKind::TraitObject;
+    return skip_some_bounds(kw->second, allow_plus);
+  }
+  form = TypeKind::BareFn;
+  if (starts_bare_fn(at)) return skip_bare_fn(at);
+  if (at.keyword("for")) {
+    QUARLO_TRY(after, skip_for_lifetimes(at));
+    if (starts_bare_fn(after)) return skip_bare_fn(after);
+    form = TypeKind::TraitObject;
+    return skip_some_bounds(at, allow_plus);
+  }
+  if (!starts_path(at) && !at.punct('<')) return expected(at, "a type");
+  form = TypeKind::Path;
+  QUARLO_TRY(path, skip_path(at, PathStyle::Type));
+  // `m!(…)`: a macro in type position.
+  if (auto bang = path.punct('!'); bang && bang->second.any_group()) {
+    form = TypeKind::Macro;
+    return bang->second.next();
+  }
+  // `Trait + Send`: a trait object written without `dyn`.
+  if (allow_plus) {
+    if (auto plus = path.punct('+')) {
+      form = TypeKind::TraitObject;
+      return skip_bounds(plus->second);
+    }
+  }
+  return path;
+}
+
+}  // namespace
+
+Result<Cursor> skip_type(const Cursor& at, bool allow_plus) {
+  return scan_type(at, allow_plus, nullptr);
+}
+
+Result<Cursor> skip_bounds(const Cursor& at, bool allow_plus) {
+  Cursor c = at;
+  while (true) {
+    QUARLO_TRY(bound, skip_bound(c));
+    if (!bound) return c;  // empty, or after a trailing `+`
+    c = *bound;
+    if (!allow_plus) return c;
+    auto plus = c.punct('+');
+    if (!plus) return c;
+    c = plus->second;
+  }
+}
+
+Result<Cursor> skip_for_lifetimes(const Cursor& at) {
+  QUARLO_TRY(kw, expect_keyword(at, "for"));
+  QUARLO_TRY(open, expect_punct(kw.rest, '<'));
+  Cursor c = open.rest;
+  while (!c.punct('>')) {
+    auto lifetime = c.lifetime();
+    if (!lifetime) return expected(c, "a lifetime");
+    c = lifetime->second;
+    if (c.punct('>')) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return c.next();
+}
+
+ParseResult<Type> parse_type(const Cursor& at) {
+  Type type;
+  QUARLO_TRY(rest, scan_type(at, true, &type.kind));
+  type.tokens = at.tokens_until(rest);
+  return Step<Type>{std::move(type), rest};
+}
 
 }  // namespace quarlo::syntax
