@@ -360,6 +360,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     }
 }
 
+// Rust before 1.65 calls the inner `unsafe` block unneeded; newer lints
+// (`unsafe_op_in_unsafe_fn`) ask for it.
+#[allow(unused_unsafe)]
 unsafe fn slice_or_empty<'a, T>(ptr: *const T, len: usize) -> &'a [T] {
     if ptr.is_null() || len == 0 {
         &[]
