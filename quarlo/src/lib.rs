@@ -29,6 +29,7 @@ pub use quarlo_macros::{main_fail as main, test_fail as test};
 /// Building blocks of [`select!`]; not part of the public interface.
 #[doc(hidden)]
 pub mod __private {
+    pub use crate::select::poll_fn;
     pub use quarlo_macros::{select_priv_clean_pattern, select_priv_declare_output_enum};
 }
 
@@ -46,8 +47,11 @@ pub mod __private {
 #[macro_export]
 macro_rules! pin {
     ($($x:ident),* $(,)?) => { $(
+        // Moved into a binding that the shadowing below makes unreachable, so
+        // the value is never moved again until it is dropped in place.
+        let mut $x = $x;
         #[allow(unused_mut)]
-        let mut $x = ::core::pin::pin!($x);
+        let mut $x = unsafe { ::core::pin::Pin::new_unchecked(&mut $x) };
     )* };
     ($(let $x:ident = $init:expr;)*) => { $(
         let $x = $init;

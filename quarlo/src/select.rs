@@ -1,6 +1,29 @@
 //! `select!`: waits on several futures at once and runs the handler of the
 //! first one that completes with an output matching its pattern.
 
+use std::future::Future;
+use std::pin::Pin;
+use std::task::{Context, Poll};
+
+/// A future that calls its closure on every poll.
+pub struct PollFn<F>(F);
+
+/// The closure is never pinned, so the future may move between polls.
+impl<F> Unpin for PollFn<F> {}
+
+/// A future whose `poll` is `f`.
+pub fn poll_fn<T, F: FnMut(&mut Context<'_>) -> Poll<T>>(f: F) -> PollFn<F> {
+    PollFn(f)
+}
+
+impl<T, F: FnMut(&mut Context<'_>) -> Poll<T>> Future for PollFn<F> {
+    type Output = T;
+
+    fn poll(mut self: Pin<&mut Self>, cx: &mut Context<'_>) -> Poll<T> {
+        (self.0)(cx)
+    }
+}
+
 /// Waits on several futures at once, in one task, and runs the handler of
 /// the first branch whose future completes with an output that matches the
 /// branch's pattern.
@@ -37,18 +60,23 @@ macro_rules! select {
         mod __select_util {
             $crate::__private::select_priv_declare_output_enum!( ( $($count)* ) );
         }
-        let __select_output = {
-            let mut __select_futures = (
-                $( ::core::pin::pin!(::core::future::IntoFuture::into_future($fut)), )+
-            );
+        #[allow(unused_mut)]
+        let mut __select_output = {
+            let mut __select_futures = ( $( $fut, )+ );
+            // The futures stay in this tuple, which is never moved, until
+            // they are dropped at the end of the block.
+            let __select_futures = &mut __select_futures;
             let mut __select_disabled: __select_util::Mask = 0;
-            ::core::future::poll_fn(|cx| {
+            $crate::__private::poll_fn(|cx| {
                 let mut pending = false;
                 $(
                     let bit: __select_util::Mask = 1 << (0 $( + $crate::select!(@one $skip) )*);
                     if __select_disabled & bit == 0 {
-                        let ( $($skip,)* fut, .. ) = &mut __select_futures;
-                        match ::core::future::Future::poll(fut.as_mut(), cx) {
+                        let ( $($skip,)* fut, .. ) = &mut *__select_futures;
+                        // SAFETY: `fut` points into the tuple that is never
+                        // moved (see above).
+                        let fut = unsafe { ::core::pin::Pin::new_unchecked(fut) };
+                        match ::core::future::Future::poll(fut, cx) {
                             ::core::task::Poll::Ready(out) => {
                                 __select_disabled |= bit;
                                 #[allow(unused_variables, unused_mut)]
