@@ -1,0 +1,76 @@
+// Reading outer and inner attributes, and printing them in either style.
+#include "syntax/attribute.h"
+
+#include <utility>
+
+namespace quarlo::syntax {
+namespace {
+
+// Zero or more attributes of one style.
+ParseResult<std::vector<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
+  std::vector<Attribute> attrs;
+  Cursor c = at;
+  while (c.punct('#')) {
+    Cursor after_pound = c.next();
+    bool inner = after_pound.punct('!').has_value();
+    if (inner != (style == AttrStyle::Inner)) break;
+    if (!(inner ? after_pound.next() : after_pound).group(Delimiter::Bracket)) break;
+    QUARLO_TRY(attr, parse_attribute(c));
+    attrs.push_back(std::move(attr.value));
+    c = attr.rest;
+  }
+  return Step<std::vector<Attribute>>{std::move(attrs), c};
+}
+
+}  // namespace
+
+TokenStream Attribute::tokens() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
+}
+
+void Attribute::to_tokens(TokenStream& out) const {
+  out.push(pound);
+  if (bang) out.push(*bang);
+  out.push(bracket);
+}
+
+void Attribute::to_outer_tokens(TokenStream& out) const {
+  out.push(pound);
+  out.push(bracket);
+}
+
+ParseResult<Attribute> parse_attribute(const Cursor& at) {
+  QUARLO_TRY(pound, expect_punct(at, '#'));
+  Attribute attr;
+  attr.pound = *pound.value;
+  Cursor c = pound.rest;
+  if (auto bang = c.punct('!')) {
+    attr.style = AttrStyle::Inner;
+    attr.bang = *bang->first;
+    c = bang->second;
+  }
+  auto bracket = c.group(Delimiter::Bracket);
+  if (!bracket) return expected(c, "`[`");
+  attr.bracket = *bracket->group;
+
+  // The content is a path followed by anything; it is also a meta item when
+  // what follows is nothing, one delimited group, or `=` and an expression.
+  QUARLO_TRY(path, parse_path(bracket->inside, PathStyle::Meta));
+  attr.path = std::move(path.value);
+  attr.args = path.rest.tokens_until(path.rest.advance(path.rest.remaining()));
+  if (auto meta = parse_meta(bracket->inside); meta && meta->rest.eof())
+    attr.meta = std::move(meta->value);
+  return Step<Attribute>{std::move(attr), bracket->after};
+}
+
+ParseResult<std::vector<Attribute>> parse_outer_attributes(const Cursor& at) {
+  return parse_attributes(at, AttrStyle::Outer);
+}
+
+ParseResult<std::vector<Attribute>> parse_inner_attributes(const Cursor& at) {
+  return parse_attributes(at, AttrStyle::Inner);
+}
+
+}  // namespace quarlo::syntax

@@ -1,0 +1,410 @@
+// Checking expressions by precedence climbing over token trees: operators,
+// prefix and postfix forms, and the primary expressions. Blocks, match arms
+// and closures are in expr_block.cpp.
+#include "syntax/expr.h"
+
+#include <array>
+#include <string_view>
+
+#include "syntax/depth.h"
+#include "syntax/expr_internal.h"
+#include "syntax/literal.h"
+#include "syntax/path.h"
+#include "syntax/types.h"
+
+namespace quarlo::syntax::expr_detail {
+namespace {
+
+struct BinaryOp {
+  std::string_view chars;
+  Prec prec;
+};
+
+// Binary operators, longer spellings before their prefixes.
+constexpr std::array<BinaryOp, 30> BINARY_OPS = {{
+    {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"..=", Prec::Range},  {"..", Prec::Range},
+    {"&&", Prec::And},     {"||", Prec::Or},      {"==", Prec::Compare}, {"!=", Prec::Compare},
+    {"<=", Prec::Compare}, {">=", Prec::Compare}, {"<<", Prec::Shift},   {">>", Prec::Shift},
+    {"+=", Prec::Assign},  {"-=", Prec::Assign},  {"*=", Prec::Assign},  {"/=", Prec::Assign},
+    {"%=", Prec::Assign},  {"^=", Prec::Assign},  {"&=", Prec::Assign},  {"|=", Prec::Assign},
+    {"=", Prec::Assign},   {"<", Prec::Compare},  {">", Prec::Compare},  {"+", Prec::Sum},
+    {"-", Prec::Sum},      {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
+    {"&", Prec::BitAnd},   {"|", Prec::BitOr},
+}};
+
+// `^` is the one operator character not in the table's spellings above.
+constexpr BinaryOp XOR_OP = {"^", Prec::BitXor};
+
+// Keywords that begin an expression of their own.
+constexpr std::array<std::string_view, 20> EXPR_KEYWORDS = {
+    "true", "false", "if",       "match",  "loop", "while", "for",  "unsafe", "const", "async",
+    "move", "break", "continue", "return", "let",  "self",  "Self", "super",  "crate", "_",
+};
+
+bool is_expr_keyword(std::string_view text) {
+  for (std::string_view k : EXPR_KEYWORDS)
+    if (k == text) return true;
+  return false;
+}
+
+Error expected_expression(const Cursor& at) {
+  return Error::at(at.span(), "expected an expression");
+}
+
+// `..` or `..=` at `at`.
+std::optional<Cursor> range_op(const Cursor& at, bool* inclusive) {
+  if (auto r = at.op("..=")) {
+    *inclusive = true;
+    return r->second;
+  }
+  if (auto r = at.op("..")) {
+    // `...` is not an expression operator.
+    if (r->second.punct('.')) return std::nullopt;
+    *inclusive = false;
+    return r->second;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Operator> binary_op(const Cursor& at) {
+  if (at.keyword("as")) return Operator{Prec::Cast, at.next(), false};
+  for (const BinaryOp& op : BINARY_OPS) {
+    auto hit = at.op(op.chars);
+    if (!hit) continue;
+    // A lone `=` glued to `>` is the `=>` of a match arm, and `..` glued to
+    // `.` is no operator at all.
+    const TokenTree* last = at.peek(op.chars.size() - 1);
+    if (last->spacing() == Spacing::Joint) {
+      const TokenTree* next = at.peek(op.chars.size());
+      if (op.chars == "=" && next && next->is_punct('>')) return std::nullopt;
+      if (op.chars == ".." && next && next->is_punct('.')) return std::nullopt;
+    }
+    return Operator{op.prec, hit->second, op.chars == "..="};
+  }
+  if (auto hit = at.op(XOR_OP.chars)) return Operator{XOR_OP.prec, hit->second, false};
+  return std::nullopt;
+}
+
+bool can_begin_expr(const Cursor& at, Context ctx) {
+  const TokenTree* t = at.peek();
+  if (!t) return false;
+  switch (t->kind()) {
+    case TokenKind::Literal:
+      return true;
+    case TokenKind::Group:
+      return !(t->is_group(Delimiter::Brace) && ctx.no_struct);
+    case TokenKind::Ident:
+      if (t->is_ident("let")) return ctx.allow_let;
+      return !is_keyword(t->text()) || is_expr_keyword(t->text());
+    case TokenKind::Punct:
+      switch (t->punct_char()) {
+        case '-':
+        case '!':
+        case '*':
+        case '&':
+        case '|':
+        case '<':
+          return true;
+        case ':':
+          return at.op("::").has_value();
+        case '.':
+          return at.op("..").has_value();
+        case '\'':
+          return at.lifetime().has_value();
+        default:
+          return false;
+      }
+  }
+  return false;
+}
+
+Result<Cursor> expr(const Cursor& at, Context ctx) { return binary(at, Prec::Any, ctx); }
+
+Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
+  NestingGuard guard;
+  if (!guard.ok()) return NestingGuard::error(at);
+  bool inclusive = false;
+  if (auto after = range_op(at, &inclusive)) {
+    // A range without a start: `..`, `..b`, `..=b`.
+    if (min > Prec::Range) return expected_expression(at);
+    if (can_begin_expr(*after, ctx)) return binary(*after, next_prec(Prec::Range), ctx);
+    if (inclusive) return expected_expression(*after);
+    return *after;
+  }
+  QUARLO_TRY(operand, unary(at, ctx));
+  return binary_tail(operand, min, ctx);
+}
+
+Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
+  while (true) {
+    std::optional<Operator> op = binary_op(c);
+    if (!op || op->prec < min) return c;
+    switch (op->prec) {
+      case Prec::Cast: {
+        QUARLO_TRY(after, skip_type(op->after, /*allow_plus=*/false));
+        c = after;
+        break;
+      }
+      case Prec::Assign: {
+        // Right associative: the right side takes the rest.
+        QUARLO_TRY(after, binary(op->after, Prec::Assign, ctx));
+        c = after;
+        break;
+      }
+      case Prec::Range: {
+        if (can_begin_expr(op->after, ctx)) {
+          QUARLO_TRY(after, binary(op->after, next_prec(Prec::Range), ctx));
+          c = after;
+        } else if (op->inclusive) {
+          return expected_expression(op->after);
+        } else {
+          c = op->after;
+        }
+        // Ranges do not chain; a second one is left to the caller.
+        return c;
+      }
+      default: {
+        QUARLO_TRY(after, binary(op->after, next_prec(op->prec), ctx));
+        c = after;
+        if (op->prec == Prec::Compare) {
+          std::optional<Operator> again = binary_op(c);
+          if (again && again->prec == Prec::Compare)
+            return Error::at(c.span(), "comparison operators cannot be chained");
+        }
+        break;
+      }
+    }
+  }
+}
+
+Result<Cursor> unary(const Cursor& at, Context ctx) {
+  NestingGuard guard;
+  if (!guard.ok()) return NestingGuard::error(at);
+  if (at.punct('-') || at.punct('!') || at.punct('*')) return unary(at.next(), ctx);
+  if (at.punct('&')) {
+    Cursor c = at.next();
+    if (c.keyword("raw") && (c.next().keyword("const") || c.next().keyword("mut")))
+      c = c.advance(2);
+    else if (c.keyword("mut"))
+      c = c.next();
+    return unary(c, ctx);
+  }
+  QUARLO_TRY(after, primary(at, ctx));
+  return postfix_tail(after);
+}
+
+Result<Cursor> postfix_tail(Cursor c) {
+  while (true) {
+    if (c.punct('?')) {
+      c = c.next();
+      continue;
+    }
+    if (c.punct('.') && !c.op("..")) {
+      Cursor member = c.next();
+      const TokenTree* t = member.peek();
+      if (t && t->is_literal() && !t->text().empty() && t->text()[0] >= '0' &&
+          t->text()[0] <= '9') {
+        c = member.next();  // `.0`, and `.0.1` read as one literal
+        continue;
+      }
+      if (!t || !t->is_ident()) return expected(member, "an identifier");
+      c = member.next();
+      bool turbofish = false;
+      if (auto colons = c.op("::")) {
+        QUARLO_TRY(after, skip_generic_args(colons->second));
+        c = after;
+        turbofish = true;
+      }
+      if (auto args = c.group(Delimiter::Parenthesis)) {
+        QUARLO_TRY_STATUS(comma_list(args->inside));
+        c = args->after;
+      } else if (turbofish) {
+        return expected(c, "`(`");
+      }
+      continue;
+    }
+    if (auto args = c.group(Delimiter::Parenthesis)) {
+      QUARLO_TRY_STATUS(comma_list(args->inside));
+      c = args->after;
+      continue;
+    }
+    if (auto index = c.group(Delimiter::Bracket)) {
+      QUARLO_TRY(end, expr(index->inside, Context{}));
+      QUARLO_TRY_STATUS(expect_end(end));
+      c = index->after;
+      continue;
+    }
+    return c;
+  }
+}
+
+Status comma_list(Cursor c) {
+  while (!c.eof()) {
+    QUARLO_TRY(after, expr(c, Context{}));
+    c = after;
+    if (c.eof()) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return success();
+}
+
+Result<Cursor> primary(const Cursor& at, Context ctx) {
+  NestingGuard guard;
+  if (!guard.ok()) return NestingGuard::error(at);
+  const TokenTree* t = at.peek();
+  if (!t) return expected_expression(at);
+  switch (t->kind()) {
+    case TokenKind::Literal:
+      return at.next();
+    case TokenKind::Group:
+      return group_expr(at, ctx);
+    case TokenKind::Punct:
+      if (t->is_punct('|')) return closure(at, ctx);
+      if (t->is_punct('<') || at.op("::")) return path_expr(at, ctx);
+      if (at.lifetime()) return labelled(at);
+      return expected_expression(at);
+    case TokenKind::Ident:
+      break;
+  }
+  const std::string& word = t->text();
+  if (word == "true" || word == "false" || word == "_") return at.next();
+  if (word == "if") return if_expr(at);
+  if (word == "match") return match_expr(at);
+  if (word == "loop" || word == "while" || word == "for") return loop_expr(at);
+  if (word == "unsafe" || word == "const") {
+    auto block = at.next().group(Delimiter::Brace);
+    if (!block) return expected(at.next(), "`{`");
+    QUARLO_TRY_STATUS(check_block_contents(block->inside));
+    return block->after;
+  }
+  if (word == "async") {
+    Cursor c = at.next();
+    if (c.keyword("move")) c = c.next();
+    if (auto block = c.group(Delimiter::Brace)) {
+      QUARLO_TRY_STATUS(check_block_contents(block->inside));
+      return block->after;
+    }
+    return closure(c, ctx);
+  }
+  if (word == "move") return closure(at.next(), ctx);
+  if (word == "break" || word == "continue" || word == "return") {
+    Cursor c = at.next();
+    if (word != "return" && c.lifetime()) c = c.advance(2);
+    if (word == "continue" || !can_begin_expr(c, ctx)) return c;
+    return expr(c, Context{ctx.no_struct, false});
+  }
+  if (word == "let") {
+    if (!ctx.allow_let) return expected_expression(at);
+    QUARLO_TRY(pattern, skip_pattern(at.next(), /*top_alternatives=*/true));
+    QUARLO_TRY(eq, expect_punct(pattern, '='));
+    return binary(eq.rest, Prec::Compare, Context{true, false});
+  }
+  if (is_keyword(word) && !is_expr_keyword(word)) return expected_expression(at);
+  return path_expr(at, ctx);
+}
+
+Result<Cursor> group_expr(const Cursor& at, Context ctx) {
+  (void)ctx;
+  auto g = at.any_group();
+  switch (g->group->delimiter()) {
+    case Delimiter::Parenthesis:  // `()`, `(e)`, `(e,)`, `(a, b)`
+      QUARLO_TRY_STATUS(comma_list(g->inside));
+      return g->after;
+    case Delimiter::Bracket: {  // `[]`, `[a, b]`, `[a; n]`
+      if (g->inside.eof()) return g->after;
+      QUARLO_TRY(first, expr(g->inside, Context{}));
+      if (auto semi = first.punct(';')) {
+        QUARLO_TRY(count, expr(semi->second, Context{}));
+        QUARLO_TRY_STATUS(expect_end(count));
+        return g->after;
+      }
+      if (first.eof()) return g->after;
+      QUARLO_TRY(comma, expect_punct(first, ','));
+      QUARLO_TRY_STATUS(comma_list(comma.rest));
+      return g->after;
+    }
+    case Delimiter::Brace:
+      QUARLO_TRY_STATUS(check_block_contents(g->inside));
+      return g->after;
+    case Delimiter::None: {  // a `$e:expr` fragment
+      QUARLO_TRY(end, expr(g->inside, Context{}));
+      QUARLO_TRY_STATUS(expect_end(end));
+      return g->after;
+    }
+  }
+  return g->after;
+}
+
+Result<Cursor> path_expr(const Cursor& at, Context ctx) {
+  QUARLO_TRY(c, skip_path(at, PathStyle::Expr));
+  if (auto bang = c.punct('!')) {
+    if (auto g = bang->second.any_group()) return g->after;  // a macro call `m!(…)`
+    return c;
+  }
+  if (!ctx.no_struct) {
+    if (auto fields = c.group(Delimiter::Brace)) {
+      QUARLO_TRY_STATUS(struct_fields(fields->inside));
+      return fields->after;
+    }
+  }
+  return c;
+}
+
+Status struct_fields(Cursor c) {
+  while (!c.eof()) {
+    c = skip_attributes(c);
+    if (auto dots = c.op("..")) {
+      // `..base` or a bare `..`, always last.
+      c = dots->second;
+      if (!c.eof()) {
+        QUARLO_TRY(base, expr(c, Context{}));
+        c = base;
+      }
+      return expect_end(c);
+    }
+    const TokenTree* member = c.peek();
+    if (!member || !(member->is_ident() || member->is_literal()))
+      return expected(c, "a field name");
+    c = c.next();
+    if (c.punct(':') && !c.op("::")) {
+      QUARLO_TRY(value, expr(c.next(), Context{}));
+      c = value;
+    } else if (!member->is_ident()) {
+      return expected(c, "`:`");
+    }
+    if (c.eof()) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return success();
+}
+
+Result<Cursor> labelled(const Cursor& at) {
+  Cursor c = at.advance(2);
+  QUARLO_TRY(colon, expect_punct(c, ':'));
+  c = colon.rest;
+  if (c.keyword("loop") || c.keyword("while") || c.keyword("for")) return loop_expr(c);
+  auto block = c.group(Delimiter::Brace);
+  if (!block) return expected(c, "a loop or a block");
+  QUARLO_TRY_STATUS(check_block_contents(block->inside));
+  return block->after;
+}
+
+}  // namespace quarlo::syntax::expr_detail
+
+namespace quarlo::syntax {
+
+Result<Cursor> skip_expr(const Cursor& at) { return expr_detail::expr(at, expr_detail::Context{}); }
+
+ParseResult<Expr> parse_expr(const Cursor& at) {
+  QUARLO_TRY(end, skip_expr(at));
+  Expr e;
+  e.tokens = at.tokens_until(end);
+  if (auto lit = read_literal(at); lit && lit->rest == end) e.literal = std::move(lit->value);
+  return Step<Expr>{std::move(e), end};
+}
+
+}  // namespace quarlo::syntax

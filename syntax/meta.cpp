@@ -1,0 +1,46 @@
+// Reading meta items and comma-separated lists of them.
+#include "syntax/meta.h"
+
+#include <utility>
+
+namespace quarlo::syntax {
+
+ParseResult<Meta> parse_meta(const Cursor& at) {
+  QUARLO_TRY(path, parse_path(at, PathStyle::Meta));
+  Meta meta;
+  meta.path = std::move(path.value);
+  Cursor c = path.rest;
+  if (auto g = c.any_group(); g && g->group->delimiter() != Delimiter::None) {
+    meta.kind = MetaKind::List;
+    meta.list = *g->group;
+    c = g->after;
+  } else if (c.punct('=') && !c.op("==") && !c.op("=>")) {
+    meta.kind = MetaKind::NameValue;
+    meta.eq = *c.peek();
+    QUARLO_TRY(value, parse_expr(c.next()));
+    meta.value = std::move(value.value);
+    c = value.rest;
+  }
+  meta.tokens = at.tokens_until(c);
+  return Step<Meta>{std::move(meta), c};
+}
+
+Result<std::vector<Meta>> parse_meta_list(const Cursor& at) {
+  std::vector<Meta> items;
+  Cursor c = at;
+  while (!c.eof()) {
+    QUARLO_TRY(item, parse_meta(c));
+    items.push_back(std::move(item.value));
+    c = item.rest;
+    if (c.eof()) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    c = comma.rest;
+  }
+  return items;
+}
+
+Result<std::vector<Meta>> parse_meta_list(const TokenStream& stream) {
+  return parse_meta_list(Cursor(stream));
+}
+
+}  // namespace quarlo::syntax
