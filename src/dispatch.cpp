@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/error.h"
+#include "src/select/clean_pattern.h"
 #include "src/select/output_enum.h"
 
 namespace quarlo::host {
@@ -22,6 +23,8 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
           .to_compile_error();
     case ROW_DECLARE_OUTPUT_ENUM:
       return select::declare_output_enum(std::move(args));
+    case ROW_CLEAN_PATTERN:
+      return select::clean_pattern_macro(std::move(args));
     default:
       abort_macro("this quarlo macro is not available in this build");
   }
