@@ -1,0 +1,80 @@
+"""Cold build: `cargo build` (dev profile, as cargo builds proc macros) of the
+macros crate from an empty target folder, against a syn-based reference
+crate built the same way in the same run from Debian's packaged crates.
+
+Incremental compilation is off for both, as for any crate built as a
+dependency. Wall time is what a user waits; CPU time (all processes of the
+build) shows how much of the machine the build takes.
+"""
+
+import os
+import shutil
+
+import harness
+from harness import Comparison, say
+
+DEBIAN_REGISTRY = "/usr/share/cargo/registry"
+REFERENCE = os.path.join(harness.BENCH, "reference-macro")
+
+
+def debian_config():
+    return [
+        "--offline",
+        "--config",
+        'source.crates-io.replace-with="debian"',
+        "--config",
+        f'source.debian.directory="{DEBIAN_REGISTRY}"',
+    ]
+
+
+def reference_available():
+    if not os.path.isdir(DEBIAN_REGISTRY):
+        return False
+    entries = os.listdir(DEBIAN_REGISTRY)
+    return all(
+        any(entry.startswith(prefix) for entry in entries)
+        for prefix in ("syn-1.", "quote-1.", "proc-macro2-1.")
+    )
+
+
+def build(side, jobs):
+    target = os.path.join(harness.GEN, f"cold-{side}")
+    shutil.rmtree(target, ignore_errors=True)
+    env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0)
+    cmd = [harness.cargo(), "build", "-q"]
+    if jobs:
+        cmd += ["-j", str(jobs)]
+    if side == "ours":
+        cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(harness.REPO, "Cargo.toml")]
+    else:
+        cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")] + debian_config()
+    return harness.run_timed(cmd, env=env)
+
+
+def measure(runs):
+    say(f"== cold build of the macros crate against syn 1 (full) + quote + proc-macro2 ({runs} runs)")
+    if not reference_available():
+        harness.fail(
+            "Debian's syn 1, quote and proc-macro2 are missing: "
+            "apt-get install librust-syn-dev librust-quote-dev librust-proc-macro2-dev"
+        )
+        return None
+    results = {}
+    for jobs, target in ((2, 0.5), (None, None)):
+        name = f"-j{jobs}" if jobs else "default jobs"
+        wall = Comparison(f"cold build {name} (wall)")
+        cpu = Comparison(f"cold build {name} (cpu)")
+        for _ in range(runs):
+            ref = build("reference", jobs)
+            ours = build("ours", jobs)
+            for label, result in (("reference", ref), ("ours", ours)):
+                if not result.ok:
+                    harness.fail(f"cold build of {label} failed:")
+                    harness.fail(harness.first_lines(result.stderr))
+                    return None
+            wall.add(ref.wall, ours.wall)
+            cpu.add(ref.cpu, ours.cpu)
+        say(wall.line(target, base="ref  "))
+        say(cpu.line(base="ref  "))
+        results[name] = (wall, cpu)
+    return results

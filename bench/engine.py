@@ -1,0 +1,105 @@
+"""The C++ engine alone: builds `quarlo_bench` (Google Benchmark) with the
+core compiled as build.rs compiles it, runs it with repetitions and prints
+the medians, the per-token cost of long bodies and how it scales.
+"""
+
+import json
+import os
+import shutil
+import subprocess
+
+import harness
+from harness import say
+
+BUILD = os.path.join(harness.GEN, "engine")
+
+
+def build(core_flags=None):
+    cmake = shutil.which("cmake")
+    if cmake is None:
+        harness.fail("cmake is missing (Debian: apt-get install cmake)")
+        return None
+    configure = [cmake, "-S", harness.BENCH, "-B", BUILD, "-DCMAKE_BUILD_TYPE="]
+    if core_flags is not None:
+        configure.append(f"-DQUARLO_CORE_FLAGS={core_flags}")
+    for cmd in (configure, [cmake, "--build", BUILD, "-j", str(os.cpu_count() or 2)]):
+        proc = subprocess.run(cmd, capture_output=True, text=True)
+        if proc.returncode != 0:
+            harness.fail("building the engine benchmark failed:")
+            harness.fail(harness.first_lines(proc.stdout + proc.stderr, 20))
+            return None
+    binary = os.path.join(BUILD, "quarlo_bench")
+    if not os.path.exists(binary):
+        harness.fail("no quarlo_bench: Google Benchmark is missing (Debian: libbenchmark-dev)")
+        return None
+    return binary
+
+
+def run(binary, repetitions):
+    proc = subprocess.run(
+        [
+            binary,
+            f"--benchmark_repetitions={repetitions}",
+            "--benchmark_report_aggregates_only=true",
+            "--benchmark_format=json",
+        ],
+        capture_output=True,
+        text=True,
+    )
+    try:
+        report = json.loads(proc.stdout)
+    except json.JSONDecodeError:
+        harness.fail("quarlo_bench gave no report:")
+        harness.fail(harness.first_lines(proc.stdout + proc.stderr))
+        return None
+    medians, errors = {}, {}
+    for entry in report.get("benchmarks", []):
+        name = entry.get("run_name", entry["name"])
+        if entry.get("error_occurred"):
+            errors[name] = entry.get("error_message", "error")
+        elif entry.get("aggregate_name") == "median":
+            medians[name] = entry
+    return medians, errors
+
+
+def micros(entry):
+    scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[entry.get("time_unit", "ns")]
+    return entry["cpu_time"] * scale
+
+
+def measure(repetitions):
+    say(f"== C++ engine (Google Benchmark, median of {repetitions} repetitions, cpu time)")
+    binary = build()
+    if binary is None:
+        return None
+    result = run(binary, repetitions)
+    if result is None:
+        return None
+    medians, errors = result
+    for name, message in sorted(errors.items()):
+        say(f"{name:<44} skipped: {message}")
+    targets = {"BM_test_typical": 5.0}
+    for name in ("BM_test_typical", "BM_main_typical", "BM_copy_only", "BM_select_64",
+                 "BM_ffi_test_typical", "BM_ffi_huge_nested"):
+        if name not in medians:
+            continue
+        entry = medians[name]
+        tokens = entry.get("tokens_in")
+        extra = f"  ({int(tokens)} tokens in)" if tokens else ""
+        if name in targets:
+            met = micros(entry) <= targets[name]
+            extra += "  (target <= %.1f us: %s)" % (targets[name], "met" if met else "MISSED")
+        say("%-44s %10.3f us%s" % (name, micros(entry), extra))
+    per_token = {}
+    for n in (1000, 10000, 100000):
+        entry = medians.get(f"BM_statements/{n}")
+        if entry is None:
+            continue
+        tokens = entry.get("tokens_in", 0) or 1
+        per_token[n] = micros(entry) * 1e3 / tokens
+        say("%-44s %10.3f us  %6.2f ns per token (%d tokens)" % (
+            f"BM_statements/{n}", micros(entry), per_token[n], tokens))
+    if 1000 in per_token and 100000 in per_token:
+        say("%-44s %10.3fx  (1.00 = linear in top-level tokens)" % (
+            "per-token cost, 100,000 vs 1,000 statements", per_token[100000] / per_token[1000]))
+    return medians

@@ -1,0 +1,181 @@
+// The C++ engine alone: the macro operations called directly on lexed
+// streams, and the same calls through the C ABI with a host that serves
+// group contents on demand, as the compiler bridge does.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench/engine_inputs.h"
+#include "host/dispatch.h"
+#include "host/ffi.h"
+#include "host/lexer.h"
+#include "host/tokens.h"
+
+namespace {
+
+using quarlo::host::MacroAbort;
+using quarlo::host::TokenStream;
+using quarlo::host::TokenTree;
+
+TokenStream lexed(const std::string& text) {
+  auto result = quarlo::host::lex(text);
+  if (!result) return TokenStream{};
+  return std::move(result).value();
+}
+
+size_t count_all(const TokenStream& stream) {
+  size_t n = 0;
+  for (const TokenTree& tree : stream) {
+    ++n;
+    if (tree.is_group()) n += count_all(tree.stream());
+  }
+  return n;
+}
+
+// One macro call per iteration on fresh copies of the inputs. The copy is
+// part of the cost the bridge pays too (it builds the streams each call);
+// `copy_only` measures it alone.
+void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args,
+                  const TokenStream& item) {
+  size_t out_trees = 0;
+  for (auto _ : state) {
+    try {
+      TokenStream out = quarlo::host::dispatch(row, args, item);
+      out_trees = out.size();
+      benchmark::DoNotOptimize(out);
+    } catch (const MacroAbort& abort) {
+      state.SkipWithError(("macro aborted: " + abort.message).c_str());
+      break;
+    }
+  }
+  state.counters["tokens_in"] = static_cast<double>(count_all(args) + count_all(item));
+  state.counters["top_level_in"] = static_cast<double>(item.size());
+  state.counters["trees_out"] = static_cast<double>(out_trees);
+}
+
+void BM_test_typical(benchmark::State& state) {
+  static const TokenStream item = lexed(quarlo::bench::typical_test());
+  run_dispatch(state, quarlo::host::ROW_TEST, TokenStream{}, item);
+}
+BENCHMARK(BM_test_typical);
+
+void BM_main_typical(benchmark::State& state) {
+  static const TokenStream args = lexed(quarlo::bench::typical_main_args());
+  static const TokenStream item = lexed(quarlo::bench::typical_main());
+  run_dispatch(state, quarlo::host::ROW_MAIN, args, item);
+}
+BENCHMARK(BM_main_typical);
+
+void BM_copy_only(benchmark::State& state) {
+  static const TokenStream item = lexed(quarlo::bench::typical_test());
+  for (auto _ : state) {
+    TokenStream copy = item;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(BM_copy_only);
+
+// `main` on a body of N top-level statements: the cost per top-level token
+// should not grow with N (bench/run compares the per-token times).
+void BM_statements(benchmark::State& state) {
+  const TokenStream item =
+      lexed(quarlo::bench::statements_main(static_cast<size_t>(state.range(0))));
+  run_dispatch(state, quarlo::host::ROW_MAIN, TokenStream{}, item);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count_all(item)));
+}
+BENCHMARK(BM_statements)->Arg(1000)->Arg(10000)->Arg(100000);
+
+void BM_select_64(benchmark::State& state) {
+  static const TokenStream input = lexed(quarlo::bench::select_branches(64));
+  run_dispatch(state, quarlo::host::ROW_DECLARE_OUTPUT_ENUM, input, TokenStream{});
+}
+BENCHMARK(BM_select_64);
+
+// A host for the C ABI: every group of the lexed streams gets a handle, and
+// its records are prepared once, so the timed loop measures only the core's
+// side of the bridge (records to streams, the macro, streams to records).
+class RecordHost {
+ public:
+  RecordHost() { groups_.emplace_back(); }  // handle 0 names no group
+
+  // Registers `stream` and every group inside it; returns its handle.
+  uint32_t add(const TokenStream& stream) {
+    std::vector<QuarloInToken> records;
+    records.reserve(stream.size());
+    for (const TokenTree& tree : stream) {
+      QuarloInToken rec{};
+      rec.span = tree.span().id;
+      if (tree.is_group()) {
+        rec.kind = QUARLO_GROUP;
+        rec.flag = static_cast<uint8_t>(tree.delimiter());
+        rec.handle = add(tree.stream());
+      } else {
+        rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
+        rec.flag = tree.is_punct() && tree.spacing() == quarlo::host::Spacing::Joint;
+        rec.text = tree.text().data();
+        rec.len = tree.text().size();
+      }
+      records.push_back(rec);
+    }
+    groups_.push_back(std::move(records));
+    return static_cast<uint32_t>(groups_.size() - 1);
+  }
+
+  QuarloInStream records(uint32_t handle) const {
+    return {groups_[handle].data(), groups_[handle].size()};
+  }
+
+  static int open(void* context, uint32_t handle, QuarloInStream* out) {
+    auto* self = static_cast<RecordHost*>(context);
+    if (handle == 0 || handle >= self->groups_.size()) return 1;
+    *out = self->records(handle);
+    return 0;
+  }
+
+ private:
+  std::vector<std::vector<QuarloInToken>> groups_;
+};
+
+void run_ffi(benchmark::State& state, uint32_t row, const std::string& args_text,
+             const std::string& item_text) {
+  const TokenStream args = lexed(args_text);
+  const TokenStream item = lexed(item_text);
+  RecordHost host;
+  const uint32_t args_handle = host.add(args);
+  const uint32_t item_handle = host.add(item);
+  size_t out_records = 0;
+  for (auto _ : state) {
+    QuarloOutput out;
+    int status = quarlo_expand(row, host.records(args_handle), host.records(item_handle), &host,
+                               &RecordHost::open, &out);
+    out_records = out.len;
+    if (status != QUARLO_OK) {
+      std::string message(out.message != nullptr ? out.message : "", out.message_len);
+      quarlo_free_output(&out);
+      state.SkipWithError(("expansion failed: " + message).c_str());
+      break;
+    }
+    quarlo_free_output(&out);
+  }
+  state.counters["tokens_in"] = static_cast<double>(count_all(args) + count_all(item));
+  state.counters["records_out"] = static_cast<double>(out_records);
+}
+
+void BM_ffi_test_typical(benchmark::State& state) {
+  run_ffi(state, quarlo::host::ROW_TEST, "", quarlo::bench::typical_test());
+}
+BENCHMARK(BM_ffi_test_typical);
+
+// About 250,000 tokens, nearly all inside nested blocks that the macro never
+// opens: the cost should be that of the few top-level trees.
+void BM_ffi_huge_nested(benchmark::State& state) {
+  run_ffi(state, quarlo::host::ROW_MAIN, "", quarlo::bench::nested_main(250000));
+}
+BENCHMARK(BM_ffi_huge_nested);
+
+}  // namespace
+
+BENCHMARK_MAIN();
