@@ -54,7 +54,7 @@ class Lexer {
   std::optional<Fail> quote_mark();
   void punct();
   void doc_comment(bool inner, std::string_view text, size_t begin, size_t end);
-  std::optional<Fail> literal(std::optional<Fail> scanned, size_t begin, size_t end);
+  std::optional<Fail> literal(size_t begin, lexing::Scanned scanned);
 
   std::string_view text_;
   const SpanForRange& span_for_;
@@ -157,8 +157,9 @@ void Lexer::doc_comment(bool inner, std::string_view text, size_t begin, size_t 
   out().push(TokenTree::group(Delimiter::Bracket, std::move(attr), s));
 }
 
-std::optional<Fail> Lexer::literal(std::optional<Fail> scanned, size_t begin, size_t end) {
-  if (scanned) return scanned;
+std::optional<Fail> Lexer::literal(size_t begin, lexing::Scanned scanned) {
+  if (scanned.fail) return scanned.fail;
+  size_t end = scanned.end;
   out().push(TokenTree::literal(std::string(text_.substr(begin, end - begin)), span(begin, end)));
   pos_ = end;
   return std::nullopt;
@@ -167,11 +168,9 @@ std::optional<Fail> Lexer::literal(std::optional<Fail> scanned, size_t begin, si
 // One identifier, literal or punctuation character at `pos_`.
 std::optional<Fail> Lexer::token() {
   lexing::Char c = lexing::decode(text_, pos_);
-  size_t end = 0;
   if (c.code == '\'') return quote_mark();
-  if (c.code == '"')
-    return literal(lexing::scan_quoted(text_, pos_, pos_, Quoted::Str, end), pos_, end);
-  if (lexing::is_digit(c.code)) return literal(lexing::scan_number(text_, pos_, end), pos_, end);
+  if (c.code == '"') return literal(pos_, lexing::scan_quoted(text_, pos_, pos_, Quoted::Str));
+  if (lexing::is_digit(c.code)) return literal(pos_, lexing::scan_number(text_, pos_));
   if (lexing::is_ident_start(c.code)) return word();
   if (lexing::is_punct_char(c.code)) {
     punct();
@@ -215,16 +214,15 @@ std::optional<Fail> Lexer::word() {
   std::string_view word = text_.substr(begin, end - begin);
   char next = at(end);
   if (next == '"' || next == '\'' || next == '#') {
-    size_t lit_end = 0;
     if (word == "b" && next == '\'')
-      return literal(lexing::scan_quoted(text_, begin, end, Quoted::Byte, lit_end), begin, lit_end);
+      return literal(begin, lexing::scan_quoted(text_, begin, end, Quoted::Byte));
     if ((word == "b" || word == "c") && next == '"') {
       Quoted kind = word == "b" ? Quoted::ByteStr : Quoted::CStr;
-      return literal(lexing::scan_quoted(text_, begin, end, kind, lit_end), begin, lit_end);
+      return literal(begin, lexing::scan_quoted(text_, begin, end, kind));
     }
     if (word == "r" || word == "br" || word == "cr") {
       Quoted kind = word == "r" ? Quoted::Str : word == "br" ? Quoted::ByteStr : Quoted::CStr;
-      return literal(lexing::scan_raw(text_, begin, end, kind, lit_end), begin, lit_end);
+      return literal(begin, lexing::scan_raw(text_, begin, end, kind));
     }
     return Fail{begin, end + 1, "prefix `" + std::string(word) + "` is unknown"};
   }
@@ -241,8 +239,7 @@ std::optional<Fail> Lexer::quote_mark() {
   bool maybe_lifetime = first.size != 0 && second.code != '\'' &&
                         (lexing::is_ident_start(first.code) || lexing::is_digit(first.code));
   if (!maybe_lifetime) {
-    size_t end = 0;
-    return literal(lexing::scan_quoted(text_, quote, quote, Quoted::Char, end), quote, end);
+    return literal(quote, lexing::scan_quoted(text_, quote, quote, Quoted::Char));
   }
   size_t name = quote + 1;
   size_t end;

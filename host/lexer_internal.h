@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quarlo::host::lexing {
 
@@ -43,14 +44,20 @@ size_t skip_ident(std::string_view text, size_t pos);
 // What a quoted literal holds and so which characters and escapes it allows.
 enum class Quoted { Char, Byte, Str, ByteStr, CStr };
 
+// What a literal scanner found: the byte after the literal and its suffix,
+// or the error.
+struct Scanned {
+  size_t end = 0;
+  std::optional<Fail> fail;
+  Scanned(size_t end) : end(end) {}
+  Scanned(Fail fail) : fail(std::move(fail)) {}
+};
+
 // Each scanner starts at `begin`, the first byte of the literal (its prefix
-// if any), and on success stores in `end` the byte after the literal and its
-// suffix. `open` is the opening quote (for raw strings, the first `#` or the
-// quote).
-std::optional<Fail> scan_number(std::string_view text, size_t begin, size_t& end);
-std::optional<Fail> scan_quoted(std::string_view text, size_t begin, size_t open, Quoted kind,
-                                size_t& end);
-std::optional<Fail> scan_raw(std::string_view text, size_t begin, size_t open, Quoted kind,
-                             size_t& end);
+// if any). `open` is the opening quote (for raw strings, the first `#` or
+// the quote).
+Scanned scan_number(std::string_view text, size_t begin);
+Scanned scan_quoted(std::string_view text, size_t begin, size_t open, Quoted kind);
+Scanned scan_raw(std::string_view text, size_t begin, size_t open, Quoted kind);
 
 }  // namespace quarlo::host::lexing

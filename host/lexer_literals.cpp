@@ -173,7 +173,7 @@ std::optional<Fail> check_contents(std::string_view text, size_t lit, size_t beg
 
 }  // namespace
 
-std::optional<Fail> scan_number(std::string_view text, size_t begin, size_t& end) {
+Scanned scan_number(std::string_view text, size_t begin) {
   size_t p = begin + 1;
   auto eat_digits = [&](bool hex) {
     bool any = false;
@@ -214,22 +214,20 @@ std::optional<Fail> scan_number(std::string_view text, size_t begin, size_t& end
       if (is_digit(at(text, p))) {
         eat_digits(false);
         if (at(text, p) == 'e' || at(text, p) == 'E') {
-          if (auto fail = exponent()) return fail;
+          if (auto fail = exponent()) return *fail;
         }
       }
     } else if (c == 'e' || c == 'E') {
       is_float = true;
-      if (auto fail = exponent()) return fail;
+      if (auto fail = exponent()) return *fail;
     }
   }
   if (is_float && base != nullptr)
     return Fail{begin, p, std::string(base) + " float literal is not supported"};
-  end = skip_ident(text, p);
-  return std::nullopt;
+  return skip_ident(text, p);
 }
 
-std::optional<Fail> scan_quoted(std::string_view text, size_t begin, size_t open, Quoted kind,
-                                size_t& end) {
+Scanned scan_quoted(std::string_view text, size_t begin, size_t open, Quoted kind) {
   size_t p = open + 1;
   size_t close;
   if (is_single(kind)) {
@@ -265,13 +263,11 @@ std::optional<Fail> scan_quoted(std::string_view text, size_t begin, size_t open
     }
     close = p;
   }
-  if (auto fail = check_contents(text, begin, open + 1, close, kind)) return fail;
-  end = skip_ident(text, close + 1);
-  return std::nullopt;
+  if (auto fail = check_contents(text, begin, open + 1, close, kind)) return *fail;
+  return skip_ident(text, close + 1);
 }
 
-std::optional<Fail> scan_raw(std::string_view text, size_t begin, size_t open, Quoted kind,
-                             size_t& end) {
+Scanned scan_raw(std::string_view text, size_t begin, size_t open, Quoted kind) {
   // The most hashes a raw string may be delimited by.
   constexpr size_t MAX_RAW_HASHES = 255;
   size_t p = open;
@@ -305,8 +301,7 @@ std::optional<Fail> scan_raw(std::string_view text, size_t begin, size_t open, Q
     if (c.code == '\r') return Fail{q, q + 1, "bare CR not allowed in raw string"};
     q += c.size;
   }
-  end = skip_ident(text, close + 1 + hashes);
-  return std::nullopt;
+  return skip_ident(text, close + 1 + hashes);
 }
 
 }  // namespace quarlo::host::lexing
