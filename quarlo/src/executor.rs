@@ -2,7 +2,6 @@
 //! parks the thread between polls until the future's waker is called.
 
 use std::future::Future;
-use std::pin::pin;
 use std::sync::atomic::{AtomicBool, Ordering};
 use std::sync::Arc;
 use std::task::{Context, Poll, Wake, Waker};
@@ -28,7 +27,7 @@ impl Wake for ThreadWaker {
 
 /// Runs `future` to completion on the current thread and returns its output.
 pub(crate) fn block_on<F: Future>(future: F) -> F::Output {
-    let mut future = pin!(future);
+    crate::pin!(future);
     let signal = Arc::new(ThreadWaker {
         thread: thread::current(),
         woken: AtomicBool::new(false),
