@@ -6,7 +6,6 @@
 #include <array>
 #include <string_view>
 
-#include "syntax/depth.h"
 #include "syntax/expr_internal.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
@@ -122,14 +121,17 @@ bool can_begin_expr(const Cursor& at, Context ctx) {
 
 Result<Cursor> expr(const Cursor& at, Context ctx) { return binary(at, Prec::Any, ctx); }
 
+Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx) {
+  QUARLO_NEST(at);
+  return binary(at, min, ctx);
+}
+
 Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(at);
   bool inclusive = false;
   if (auto after = range_op(at, &inclusive)) {
     // A range without a start: `..`, `..b`, `..=b`.
     if (min > Prec::Range) return expected_expression(at);
-    if (can_begin_expr(*after, ctx)) return binary(*after, next_prec(Prec::Range), ctx);
+    if (can_begin_expr(*after, ctx)) return nested_binary(*after, next_prec(Prec::Range), ctx);
     if (inclusive) return expected_expression(*after);
     return *after;
   }
@@ -149,7 +151,7 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
       }
       case Prec::Assign: {
         // Right associative: the right side takes the rest.
-        QUARLO_TRY(after, binary(op->after, Prec::Assign, ctx));
+        QUARLO_TRY(after, nested_binary(op->after, Prec::Assign, ctx));
         c = after;
         break;
       }
@@ -180,10 +182,12 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
 }
 
 Result<Cursor> unary(const Cursor& at, Context ctx) {
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(at);
-  if (at.punct('-') || at.punct('!') || at.punct('*')) return unary(at.next(), ctx);
+  if (at.punct('-') || at.punct('!') || at.punct('*')) {
+    QUARLO_NEST(at);
+    return unary(at.next(), ctx);
+  }
   if (at.punct('&')) {
+    QUARLO_NEST(at);
     Cursor c = at.next();
     if (c.keyword("raw") && (c.next().keyword("const") || c.next().keyword("mut")))
       c = c.advance(2);
@@ -218,6 +222,7 @@ Result<Cursor> postfix_tail(Cursor c) {
         turbofish = true;
       }
       if (auto args = c.group(Delimiter::Parenthesis)) {
+        QUARLO_NEST(c);
         QUARLO_TRY_STATUS(comma_list(args->inside));
         c = args->after;
       } else if (turbofish) {
@@ -226,11 +231,13 @@ Result<Cursor> postfix_tail(Cursor c) {
       continue;
     }
     if (auto args = c.group(Delimiter::Parenthesis)) {
+      QUARLO_NEST(c);
       QUARLO_TRY_STATUS(comma_list(args->inside));
       c = args->after;
       continue;
     }
     if (auto index = c.group(Delimiter::Bracket)) {
+      QUARLO_NEST(c);
       QUARLO_TRY(end, expr(index->inside, Context{}));
       QUARLO_TRY_STATUS(expect_end(end));
       c = index->after;
@@ -252,15 +259,13 @@ Status comma_list(Cursor c) {
 }
 
 Result<Cursor> primary(const Cursor& at, Context ctx) {
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(at);
   const TokenTree* t = at.peek();
   if (!t) return expected_expression(at);
   switch (t->kind()) {
     case TokenKind::Literal:
       return at.next();
     case TokenKind::Group:
-      return group_expr(at, ctx);
+      return group_expr(at);
     case TokenKind::Punct:
       if (t->is_punct('|')) return closure(at, ctx);
       if (t->is_punct('<') || at.op("::")) return path_expr(at, ctx);
@@ -274,19 +279,11 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
   if (word == "if") return if_expr(at);
   if (word == "match") return match_expr(at);
   if (word == "loop" || word == "while" || word == "for") return loop_expr(at);
-  if (word == "unsafe" || word == "const") {
-    auto block = at.next().group(Delimiter::Brace);
-    if (!block) return expected(at.next(), "`{`");
-    QUARLO_TRY_STATUS(check_block_contents(block->inside));
-    return block->after;
-  }
+  if (word == "unsafe" || word == "const") return block(at.next());
   if (word == "async") {
     Cursor c = at.next();
     if (c.keyword("move")) c = c.next();
-    if (auto block = c.group(Delimiter::Brace)) {
-      QUARLO_TRY_STATUS(check_block_contents(block->inside));
-      return block->after;
-    }
+    if (c.group(Delimiter::Brace)) return block(c);
     return closure(c, ctx);
   }
   if (word == "move") return closure(at.next(), ctx);
@@ -294,20 +291,20 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
     Cursor c = at.next();
     if (word != "return" && c.lifetime()) c = c.advance(2);
     if (word == "continue" || !can_begin_expr(c, ctx)) return c;
-    return expr(c, Context{ctx.no_struct, false});
+    return nested_binary(c, Prec::Any, Context{ctx.no_struct, false});
   }
   if (word == "let") {
     if (!ctx.allow_let) return expected_expression(at);
     QUARLO_TRY(pattern, skip_pattern(at.next(), /*top_alternatives=*/true));
     QUARLO_TRY(eq, expect_punct(pattern, '='));
-    return binary(eq.rest, Prec::Compare, Context{true, false});
+    return nested_binary(eq.rest, Prec::Compare, Context{true, false});
   }
   if (is_keyword(word) && !is_expr_keyword(word)) return expected_expression(at);
   return path_expr(at, ctx);
 }
 
-Result<Cursor> group_expr(const Cursor& at, Context ctx) {
-  (void)ctx;
+Result<Cursor> group_expr(const Cursor& at) {
+  QUARLO_NEST(at);
   auto g = at.any_group();
   switch (g->group->delimiter()) {
     case Delimiter::Parenthesis:  // `()`, `(e)`, `(e,)`, `(a, b)`
@@ -327,7 +324,7 @@ Result<Cursor> group_expr(const Cursor& at, Context ctx) {
       return g->after;
     }
     case Delimiter::Brace:
-      QUARLO_TRY_STATUS(check_block_contents(g->inside));
+      QUARLO_TRY_STATUS(block_contents(g->inside));
       return g->after;
     case Delimiter::None: {  // a `$e:expr` fragment
       QUARLO_TRY(end, expr(g->inside, Context{}));
@@ -346,6 +343,7 @@ Result<Cursor> path_expr(const Cursor& at, Context ctx) {
   }
   if (!ctx.no_struct) {
     if (auto fields = c.group(Delimiter::Brace)) {
+      QUARLO_NEST(c);
       QUARLO_TRY_STATUS(struct_fields(fields->inside));
       return fields->after;
     }
@@ -387,10 +385,8 @@ Result<Cursor> labelled(const Cursor& at) {
   QUARLO_TRY(colon, expect_punct(c, ':'));
   c = colon.rest;
   if (c.keyword("loop") || c.keyword("while") || c.keyword("for")) return loop_expr(c);
-  auto block = c.group(Delimiter::Brace);
-  if (!block) return expected(c, "a loop or a block");
-  QUARLO_TRY_STATUS(check_block_contents(block->inside));
-  return block->after;
+  if (!c.group(Delimiter::Brace)) return expected(c, "a loop or a block");
+  return block(c);
 }
 
 }  // namespace quarlo::syntax::expr_detail

@@ -1,6 +1,5 @@
 // The expression checker's forms that hold blocks: block contents cut into
 // statements, `if`, `match`, `loop`/`while`/`for`, and closures.
-#include "syntax/depth.h"
 #include "syntax/expr.h"
 #include "syntax/expr_internal.h"
 #include "syntax/path.h"
@@ -9,14 +8,6 @@
 
 namespace quarlo::syntax::expr_detail {
 namespace {
-
-// A brace group of statements at `at`.
-Result<Cursor> block(const Cursor& at) {
-  auto b = at.group(Delimiter::Brace);
-  if (!b) return expected(at, "`{`");
-  QUARLO_TRY_STATUS(check_block_contents(b->inside));
-  return b->after;
-}
 
 // An expression that ends a statement without a `;`: a block, `if`,
 // `match`, a loop, `unsafe`/`const`/`async` blocks, a labelled block, or a
@@ -115,6 +106,38 @@ Result<Cursor> let_statement(const Cursor& at) {
 
 }  // namespace
 
+Result<Cursor> block(const Cursor& at) {
+  auto b = at.group(Delimiter::Brace);
+  if (!b) return expected(at, "`{`");
+  QUARLO_NEST(at);
+  QUARLO_TRY_STATUS(block_contents(b->inside));
+  return b->after;
+}
+
+Status block_contents(Cursor c) {
+  while (!c.eof()) {
+    c = skip_attributes(c);
+    if (c.eof()) break;
+    if (auto semi = c.punct(';')) {
+      c = semi->second;
+    } else if (c.keyword("let")) {
+      QUARLO_TRY(after, let_statement(c));
+      c = after;
+    } else if (starts_item(c)) {
+      c = skip_item(c);
+    } else {
+      QUARLO_TRY(stmt, expr_statement(c));
+      c = stmt.rest;
+      if (auto semi = c.punct(';')) {
+        c = semi->second;
+      } else if (!c.eof() && !stmt.block_like) {
+        return expected(c, "`;`");
+      }
+    }
+  }
+  return success();
+}
+
 Cursor skip_attributes(const Cursor& at) {
   Cursor c = at;
   while (c.punct('#')) {
@@ -134,6 +157,7 @@ Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
 }
 
 Result<Cursor> if_expr(const Cursor& at) {
+  QUARLO_NEST(at);
   Cursor c = at;
   while (true) {  // `if a {…} else if b {…} … else {…}`, one link at a time
     QUARLO_TRY(cond, expr(c.next(), Context{true, true}));
@@ -146,6 +170,7 @@ Result<Cursor> if_expr(const Cursor& at) {
 }
 
 Result<Cursor> match_expr(const Cursor& at) {
+  QUARLO_NEST(at);
   QUARLO_TRY(scrutinee, expr(at.next(), Context{true, false}));
   auto arms = scrutinee.group(Delimiter::Brace);
   if (!arms) return expected(scrutinee, "`{`");
@@ -171,6 +196,7 @@ Result<Cursor> match_expr(const Cursor& at) {
 }
 
 Result<Cursor> loop_expr(const Cursor& at) {
+  QUARLO_NEST(at);
   if (at.keyword("loop")) return block(at.next());
   if (at.keyword("while")) {
     QUARLO_TRY(cond, expr(at.next(), Context{true, true}));
@@ -183,6 +209,7 @@ Result<Cursor> loop_expr(const Cursor& at) {
 }
 
 Result<Cursor> closure(const Cursor& at, Context ctx) {
+  QUARLO_NEST(at);
   if (!at.punct('|')) return expected(at, "`|`");
   Cursor c = at.next();
   while (!c.punct('|')) {  // parameters `p (: T)?`, separated by `,`
@@ -209,31 +236,8 @@ Result<Cursor> closure(const Cursor& at, Context ctx) {
 namespace quarlo::syntax {
 
 Status check_block_contents(const Cursor& inside) {
-  using namespace expr_detail;
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(inside);
-  Cursor c = inside;
-  while (!c.eof()) {
-    c = skip_attributes(c);
-    if (c.eof()) break;
-    if (auto semi = c.punct(';')) {
-      c = semi->second;
-    } else if (c.keyword("let")) {
-      QUARLO_TRY(after, let_statement(c));
-      c = after;
-    } else if (starts_item(c)) {
-      c = skip_item(c);
-    } else {
-      QUARLO_TRY(stmt, expr_statement(c));
-      c = stmt.rest;
-      if (auto semi = c.punct(';')) {
-        c = semi->second;
-      } else if (!c.eof() && !stmt.block_like) {
-        return expected(c, "`;`");
-      }
-    }
-  }
-  return success();
+  QUARLO_NEST(inside);
+  return expr_detail::block_contents(inside);
 }
 
 }  // namespace quarlo::syntax

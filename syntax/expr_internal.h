@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "syntax/depth.h"
 #include "syntax/parse.h"
 
 // Propagates the error of a `Status`.
@@ -12,6 +13,13 @@
     auto status_ = (expr);                           \
     if (!status_) return std::move(status_).error(); \
   } while (0)
+
+// Opens one nesting level for the rest of the enclosing scope, or returns
+// "nesting too deep" on `at`. Each level of nesting in the input (a group, a
+// prefix operator, a closure, a right-hand side taking the rest) opens one.
+#define QUARLO_NEST(at)        \
+  NestingGuard nesting_guard_; \
+  if (!nesting_guard_.ok()) return NestingGuard::error(at)
 
 namespace quarlo::syntax::expr_detail {
 
@@ -56,10 +64,12 @@ bool can_begin_expr(const Cursor& at, Context ctx);
 Result<Cursor> expr(const Cursor& at, Context ctx);
 Result<Cursor> binary(const Cursor& at, Prec min, Context ctx);
 Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx);
+// `binary` one nesting level deeper.
+Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx);
 Result<Cursor> unary(const Cursor& at, Context ctx);
 Result<Cursor> postfix_tail(Cursor c);
 Result<Cursor> primary(const Cursor& at, Context ctx);
-Result<Cursor> group_expr(const Cursor& at, Context ctx);
+Result<Cursor> group_expr(const Cursor& at);
 Result<Cursor> path_expr(const Cursor& at, Context ctx);
 Result<Cursor> labelled(const Cursor& at);
 // Expressions separated by `,`, a trailing one allowed, to the end.
@@ -67,6 +77,10 @@ Status comma_list(Cursor c);
 Status struct_fields(Cursor c);
 
 // In expr_block.cpp.
+// A brace group of statements at `at`, or "expected `{`".
+Result<Cursor> block(const Cursor& at);
+// The statements of a block, up to the end of `inside`.
+Status block_contents(Cursor inside);
 Result<Cursor> if_expr(const Cursor& at);
 Result<Cursor> match_expr(const Cursor& at);
 Result<Cursor> loop_expr(const Cursor& at);
