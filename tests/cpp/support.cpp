@@ -117,7 +117,7 @@ std::string first_difference(const TokenStream& actual, const TokenStream& expec
     std::string here = path + "[" + std::to_string(i) + "]";
     std::ostringstream why;
     if (a.kind() != e.kind()) {
-      why << "is a " << kind_name(a.kind()) << " `" << to_string(a) << "`, expected a "
+      why << "is " << kind_name(a.kind()) << " `" << to_string(a) << "`, expected "
           << kind_name(e.kind()) << " `" << to_string(e) << "`";
     } else if (a.is_group() && a.delimiter() != e.delimiter()) {
       why << "is delimited by " << open_text(a.delimiter()) << " instead of "
