@@ -37,7 +37,10 @@ void Attribute::to_tokens(TokenStream& out) const {
 }
 
 void Attribute::to_outer_tokens(TokenStream& out) const {
-  out.push(pound);
+  // The `#` of `#!` is glued to the `!`; on its own it stands alone.
+  TokenTree hash = pound;
+  hash.set_spacing(Spacing::Alone);
+  out.push(std::move(hash));
   out.push(bracket);
 }
 

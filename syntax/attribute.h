@@ -34,7 +34,7 @@ struct Attribute {
 
   // As read: `#`, the `!` of an inner attribute, the bracket group.
   void to_tokens(TokenStream& out) const;
-  // As an outer attribute: `#` and the bracket group, without a `!`.
+  // As an outer attribute: `#` (alone) and the bracket group, without a `!`.
   void to_outer_tokens(TokenStream& out) const;
 };
 
