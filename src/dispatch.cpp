@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/error.h"
+#include "src/entry/drivers.h"
 #include "src/select/clean_pattern.h"
 #include "src/select/output_enum.h"
 
@@ -13,6 +14,14 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
   (void)args;
   (void)item;
   switch (row) {
+    case ROW_MAIN:
+      return entry::main(std::move(args), std::move(item), true);
+    case ROW_MAIN_RT:
+      return entry::main(std::move(args), std::move(item), false);
+    case ROW_TEST:
+      return entry::test(std::move(args), std::move(item), true);
+    case ROW_TEST_RT:
+      return entry::test(std::move(args), std::move(item), false);
     case ROW_MAIN_FAIL:
       return Error::at(Span::call_site(),
                        "The #[quarlo::main] macro requires rt or rt-multi-thread.")

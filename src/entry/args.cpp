@@ -1,0 +1,94 @@
+// Reading the macro arguments into a configuration, with the hints for the
+// usual misuses: bare names, old scheduler names, `core_threads`, paths,
+// values that are not literals.
+#include "src/entry/args.h"
+
+#include "src/entry/lowercase.h"
+
+namespace quarlo::entry {
+namespace {
+
+using syntax::Meta;
+using syntax::MetaKind;
+
+constexpr const char* KNOWN_OPTIONS =
+    "`flavor`, `worker_threads`, `start_paused`, `crate`, `unhandled_panic`";
+
+std::string unknown_attribute(const std::string& name, bool final_period) {
+  std::string message = "Unknown attribute " + name + " is specified; expected one of: ";
+  message += KNOWN_OPTIONS;
+  if (final_period) message += '.';
+  return message;
+}
+
+std::string runtime_flavor_hint(std::string_view macro_name, std::string_view flavor) {
+  std::string message = "Set the runtime flavor with #[";
+  message += macro_name;
+  message += "(flavor = \"";
+  message += flavor;
+  message += "\")].";
+  return message;
+}
+
+Status apply_name_value(Configuration& config, const Meta& arg) {
+  if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
+  std::string name = option_name(*arg.path.single_ident());
+  if (!arg.value || !arg.value->is_literal())
+    return Error::covering(arg.value ? arg.value->tokens : arg.tokens, "Must be a literal");
+  const host::TokenTree& literal = *arg.value->literal;
+  Span span = literal.span();
+  if (name == "worker_threads") return config.set_worker_threads(literal, span);
+  if (name == "flavor") return config.set_flavor(literal, span);
+  if (name == "start_paused") return config.set_start_paused(literal, span);
+  if (name == "core_threads")
+    return Error::covering(arg.tokens, "Attribute `core_threads` is renamed to `worker_threads`");
+  if (name == "crate") return config.set_crate_name(literal, span);
+  if (name == "unhandled_panic") return config.set_unhandled_panic(literal, span);
+  return Error::covering(arg.tokens, unknown_attribute(name, false));
+}
+
+// A bare name is always an error; the message says what was probably meant.
+Error bare_path_error(const Configuration& config, const Meta& arg) {
+  const TokenStream& path = arg.path.tokens;
+  if (!arg.path.is_single_ident()) return Error::covering(path, "Must have specified ident");
+  std::string name = option_name(*arg.path.single_ident());
+  if (name == "threaded_scheduler" || name == "multi_thread")
+    return Error::covering(path, runtime_flavor_hint(config.macro_name(), "multi_thread"));
+  if (name == "basic_scheduler" || name == "current_thread" || name == "single_threaded")
+    return Error::covering(path, runtime_flavor_hint(config.macro_name(), "current_thread"));
+  if (name == "flavor" || name == "worker_threads" || name == "start_paused" || name == "crate" ||
+      name == "unhandled_panic")
+    return Error::covering(path, "The `" + name + "` attribute requires an argument.");
+  return Error::covering(path, unknown_attribute(name, true));
+}
+
+}  // namespace
+
+std::string option_name(const host::TokenTree& ident) {
+  std::string_view text = ident.text();
+  if (text.starts_with("r#")) text.remove_prefix(2);
+  return to_lowercase(text);
+}
+
+Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> args, bool is_test,
+                                 bool multi_thread_enabled) {
+  if (!input.signature.is_async())
+    return Error::at(input.signature.fn_span(),
+                     "the `async` keyword is missing from the function declaration");
+  Configuration config(is_test, multi_thread_enabled);
+  for (const Meta& arg : args) {
+    switch (arg.kind) {
+      case MetaKind::NameValue:
+        if (Status applied = apply_name_value(config, arg); !applied)
+          return std::move(applied).error();
+        break;
+      case MetaKind::Path:
+        return bare_path_error(config, arg);
+      case MetaKind::List:
+        return Error::covering(arg.tokens, "Unknown attribute inside the macro");
+    }
+  }
+  return config.build();
+}
+
+}  // namespace quarlo::entry

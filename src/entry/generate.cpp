@@ -1,0 +1,167 @@
+// `parse_knobs`: the runtime-builder chain for the configured flavor and
+// settings, the body wrapped in an `async` block, and the guarded `return`.
+//
+// Spans: the builder tokens carry the first token's span of the last
+// statement and the block around them its last token's, so that type errors
+// in the body's value are reported on the user's own code; `body` and the
+// wrapping `let` carry the call site.
+#include "src/entry/generate.h"
+
+#include <string>
+#include <vector>
+
+#include "syntax/builder.h"
+
+namespace quarlo::entry {
+namespace {
+
+using host::Delimiter;
+using syntax::TokenBuilder;
+
+constexpr const char* LOCAL_FLAVOR_MESSAGE =
+    "The local runtime flavor is only available when `quarlo_unstable` is set.";
+
+struct TailSpans {
+  Span start;
+  Span end;
+};
+
+// First and last token tree of the last statement; the call site for an
+// empty body.
+TailSpans tail_spans(const std::vector<TokenStream>& statements) {
+  if (statements.empty() || statements.back().is_empty())
+    return {Span::call_site(), Span::call_site()};
+  const TokenStream& last = statements.back();
+  return {last.front().span(), last.back().span()};
+}
+
+// `K` of `cfg(all(K))`: the checks, `,` between them.
+TokenStream joined_checks(const std::vector<TokenStream>& checks, Span span) {
+  TokenBuilder b;
+  b.repeat(checks, ",", span,
+           [](TokenBuilder& out, const TokenStream& check) { out.splice(check); });
+  return std::move(b).finish();
+}
+
+}  // namespace
+
+TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
+  input.signature.clear_async();
+
+  const Span call = Span::call_site();
+  const TailSpans tail = tail_spans(input.statements);
+
+  TokenStream runtime_path;
+  if (config.crate_name) {
+    runtime_path = *config.crate_name;
+  } else {
+    runtime_path.push(TokenTree::ident("quarlo", tail.start));
+  }
+
+  TokenBuilder builder;
+  builder.splice(runtime_path).text(":: runtime :: Builder ::", tail.start);
+  builder.text(config.flavor == RuntimeFlavor::MultiThread ? "new_multi_thread ( )"
+                                                           : "new_current_thread ( )",
+               tail.start);
+
+  std::vector<TokenStream> cfg_checks;
+  std::vector<std::string> cfg_messages;
+  TokenStream build_call;
+  if (config.flavor == RuntimeFlavor::Local) {
+    cfg_checks.push_back(TokenBuilder().ident("quarlo_unstable", call).stream());
+    cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
+    build_call = TokenBuilder().text("build_local ( Default :: default ( ) )", tail.start).stream();
+  } else {
+    build_call = TokenBuilder().text("build ( )", tail.start).stream();
+  }
+
+  auto setting = [&](const char* method, TokenStream argument) {
+    builder.punct('.', host::Spacing::Alone, tail.start)
+        .ident(method, tail.start)
+        .group(Delimiter::Parenthesis, std::move(argument), tail.start);
+  };
+  if (config.worker_threads)
+    setting("worker_threads", TokenBuilder().usize(*config.worker_threads, call).stream());
+  if (config.start_paused)
+    setting("start_paused", TokenBuilder().boolean(*config.start_paused, call).stream());
+  if (config.unhandled_panic)
+    setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
+
+  TokenBuilder test_header;
+  if (is_test) test_header.text("# [ :: core :: prelude :: v1 :: test ]", call);
+
+  TokenBuilder run_block;
+  for (size_t i = 0; i < cfg_checks.size(); ++i) {
+    run_block.text("#", call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
+      attr.ident("cfg", call).group(Delimiter::Parenthesis, call, [&](TokenBuilder& cfg) {
+        cfg.ident("not", call).group(Delimiter::Parenthesis, cfg_checks[i], call);
+      });
+    });
+    run_block.text("compile_error !", call)
+        .group(Delimiter::Parenthesis, TokenBuilder().string(cfg_messages[i], call), call)
+        .text(";", call);
+  }
+
+  const Span end = tail.end;
+  const TokenStream checks = joined_checks(cfg_checks, end);
+  auto cfg_all = [&](TokenBuilder& out, bool negated) {
+    out.text("#", end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
+      attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
+        TokenBuilder all;
+        all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
+        if (negated) {
+          cfg.ident("not", end).group(Delimiter::Parenthesis, std::move(all), end);
+        } else {
+          cfg.splice(std::move(all).finish());
+        }
+      });
+    });
+  };
+  cfg_all(run_block, false);
+  run_block.text(
+      "# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression , "
+      "clippy :: needless_return , clippy :: unwrap_in_result ) ]",
+      end);
+  run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
+    block.ident("return", end)
+        .splice(std::move(builder).finish())
+        .text(". enable_all ( ) .", end)
+        .splice(build_call)
+        .text(". expect", end)
+        .group(Delimiter::Parenthesis,
+               TokenBuilder().literal("\"Failed building the Runtime\"", end), end)
+        .text(". block_on", end)
+        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end)
+        .text(";", end);
+  });
+  cfg_all(run_block, true);
+  run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
+    block.text("panic !", end)
+        .group(Delimiter::Parenthesis, TokenBuilder().literal("\"fell through checks\"", end), end);
+  });
+
+  TokenBuilder future_setup;
+  future_setup.text("let body = async", call).node(input.body()).text(";", call);
+  if (is_test) {
+    TokenStream output;
+    if (const syntax::Type* declared = input.signature.return_type()) {
+      output = declared->tokens;
+    } else {
+      output.push(TokenTree::group(Delimiter::Parenthesis, TokenStream(), call));
+    }
+    future_setup.splice(runtime_path)
+        .text(":: pin !", call)
+        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), call)
+        .text(
+            "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =",
+            call)
+        .splice(std::move(output))
+        .text(">> = body ;", call);
+  }
+
+  return std::move(input).into_tokens(std::move(test_header).finish(),
+                                      std::move(future_setup).finish(),
+                                      std::move(run_block).finish());
+}
+
+}  // namespace quarlo::entry

@@ -1,0 +1,79 @@
+// Reading the annotated function and printing it back around new code.
+#include "src/entry/item_fn.h"
+
+#include <utility>
+
+#include "syntax/parse.h"
+
+namespace quarlo::entry {
+
+using host::Delimiter;
+using host::Spacing;
+using host::TokenTree;
+
+void Body::to_tokens(TokenStream& out) const {
+  TokenStream inner;
+  for (const TokenStream& statement : statements) inner.extend(statement);
+  out.push(TokenTree::group(Delimiter::Brace, std::move(inner), brace));
+}
+
+std::vector<TokenStream> cut_statements(const syntax::Cursor& body) {
+  std::vector<TokenStream> statements;
+  TokenStream buffer;
+  for (syntax::Cursor c = body; !c.eof(); c = c.next()) {
+    const TokenTree& tree = *c.peek();
+    if (tree.is_punct(';')) {
+      buffer.push(TokenTree::punct(';', Spacing::Alone, tree.span()));
+      statements.push_back(std::move(buffer));
+      buffer = TokenStream();
+    } else {
+      buffer.push(tree);
+    }
+  }
+  if (!buffer.is_empty()) statements.push_back(std::move(buffer));
+  return statements;
+}
+
+Result<ItemFn> ItemFn::parse(const TokenStream& item) {
+  syntax::Cursor c(item);
+  QUARLO_TRY(outer, syntax::parse_outer_attributes(c));
+  QUARLO_TRY(visibility, syntax::parse_visibility(outer.rest));
+  QUARLO_TRY(signature, syntax::parse_signature(visibility.rest));
+  auto body = signature.rest.group(Delimiter::Brace);
+  if (!body) return syntax::expected(signature.rest, "a function body `{ … }`");
+  QUARLO_TRY(end, syntax::expect_end(body->after));
+  (void)end;
+  QUARLO_TRY(inner, syntax::parse_inner_attributes(body->inside));
+
+  ItemFn fn;
+  fn.outer_attributes = std::move(outer.value);
+  fn.visibility = std::move(visibility.value);
+  fn.signature = std::move(signature.value);
+  fn.brace = body->group->span();
+  fn.inner_attributes = std::move(inner.value);
+  fn.statements = cut_statements(inner.rest);
+  return fn;
+}
+
+std::vector<const syntax::Attribute*> ItemFn::attrs() const {
+  std::vector<const syntax::Attribute*> all;
+  all.reserve(outer_attributes.size() + inner_attributes.size());
+  for (const syntax::Attribute& a : outer_attributes) all.push_back(&a);
+  for (const syntax::Attribute& a : inner_attributes) all.push_back(&a);
+  return all;
+}
+
+TokenStream ItemFn::into_tokens(TokenStream header, TokenStream body_tokens,
+                                TokenStream tail_tokens) && {
+  TokenStream out;
+  for (const syntax::Attribute& a : outer_attributes) a.to_tokens(out);
+  for (const syntax::Attribute& a : inner_attributes) a.to_outer_tokens(out);
+  out.extend(std::move(header));
+  visibility.to_tokens(out);
+  signature.to_tokens(out);
+  body_tokens.extend(std::move(tail_tokens));
+  out.push(TokenTree::group(Delimiter::Brace, std::move(body_tokens), brace));
+  return out;
+}
+
+}  // namespace quarlo::entry

@@ -1,0 +1,56 @@
+// The annotated function as the entry-point macros hold it: attributes,
+// visibility and signature parsed, the body only cut into statements.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "host/tokens.h"
+#include "syntax/attribute.h"
+#include "syntax/result.h"
+#include "syntax/signature.h"
+#include "syntax/visibility.h"
+
+namespace quarlo::entry {
+
+using host::Span;
+using host::TokenTree;
+using host::TokenStream;
+using syntax::Result;
+
+// The body's braces and statements, printing as one brace group. Borrows the
+// statements of the `ItemFn` it came from.
+struct Body {
+  Span brace;
+  std::span<const TokenStream> statements;
+
+  void to_tokens(TokenStream& out) const;
+};
+
+struct ItemFn {
+  std::vector<syntax::Attribute> outer_attributes;
+  syntax::Visibility visibility;
+  syntax::Signature signature;
+  Span brace;  // the body group's span
+  std::vector<syntax::Attribute> inner_attributes;
+  // The body after its inner attributes, cut after every top-level `;`.
+  std::vector<TokenStream> statements;
+
+  // One function with a brace body making up all of `item`.
+  static Result<ItemFn> parse(const TokenStream& item);
+
+  // Outer attributes, then inner ones, each in source order.
+  std::vector<const syntax::Attribute*> attrs() const;
+  Body body() const { return Body{brace, statements}; }
+
+  // Attributes (inner ones printed as outer), `header`, visibility,
+  // signature, then a brace group with the body's span holding `body_tokens`
+  // and `tail_tokens`. The old statements are not printed.
+  TokenStream into_tokens(TokenStream header, TokenStream body_tokens, TokenStream tail_tokens) &&;
+};
+
+// Cuts a body stream after every top-level `;`; each `;` is written back
+// alone with its span.
+std::vector<TokenStream> cut_statements(const syntax::Cursor& body);
+
+}  // namespace quarlo::entry
