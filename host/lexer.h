@@ -4,6 +4,13 @@
 // punctuation, groups built from balanced delimiters.
 #pragma once
 
+// The rules are those of the 2021 edition: literal prefixes other than `b`,
+// `br`, `r`, `c` and `cr` are errors, escapes are checked, while literal
+// suffixes and the digits of binary and octal numbers are left to whoever
+// reads the literal. Identifiers follow Rust exactly for ASCII; any other
+// character that is neither whitespace nor a control character is taken as
+// a letter, and identifiers are not normalised.
+
 #include <cstddef>
 #include <functional>
 #include <optional>
