@@ -63,6 +63,7 @@ TEST(Path, ReadsEachFormAndPrintsItBack) {
       {PathStyle::Type, "<T as Trait>::X", "X", false, true, 0},
       {PathStyle::Type, "<T>::X<u8>", "X<>", false, true, 0},
       {PathStyle::Type, "<Vec<T> as IntoIterator>::IntoIter", "IntoIter", false, true, 0},
+      {PathStyle::Type, "Vec<<T as Trait>::X>", "Vec<>", false, false, 0},
       {PathStyle::Type, "self::super::Self", "self super Self", false, false, 0},
       {PathStyle::Type, "crate::a::B<'static>", "crate a B<>", false, false, 0},
       {PathStyle::Type, "a::b::", "a b", false, false, 2},  // `::` not followed by a name
@@ -143,6 +144,14 @@ TEST(Path, LooksThroughFragmentGroups) {
   ASSERT_EQ(parsed->value.tokens.size(), 1u);
   EXPECT_TRUE(parsed->value.tokens[0].is_group(Delimiter::None));
   EXPECT_EQ(parsed->rest.remaining(), 1u);
+
+  // `$crate` arrives as one identifier and starts a path.
+  TokenStream dollar_crate;
+  dollar_crate.push(TokenTree::ident("$crate", Span{5}));
+  dollar_crate.extend(test::lex("::runtime::Builder"));
+  auto krate = parse_path_all(dollar_crate, PathStyle::Expr);
+  ASSERT_TRUE(krate) << krate.error().message();
+  EXPECT_EQ(segments_of(krate.value()), "$crate runtime Builder");
 
   // A group holding more than one path is no path.
   Source two("« a b »");
