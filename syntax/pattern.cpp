@@ -9,15 +9,17 @@
 namespace quarlo::syntax {
 namespace {
 
-ParseResult<Pattern> single(const Cursor& at);
+// Every reader fills the node it is given and returns the cursor after it.
+// Nodes live in their parents (lists and boxes on the heap), never in the
+// readers' frames, so a nesting level costs little stack.
+Result<Cursor> read_single(const Cursor& at, Pattern& out);
+Result<Cursor> read_pattern(const Cursor& at, Pattern& out);
 
-Pattern make(PatternKind kind) {
-  Pattern p;
-  p.kind = kind;
-  return p;
+// Status to Result<Cursor>: `rest` on success.
+Result<Cursor> then(Status status, const Cursor& rest) {
+  if (!status) return std::move(status).error();
+  return rest;
 }
-
-std::unique_ptr<Pattern> boxed(Pattern p) { return std::make_unique<Pattern>(std::move(p)); }
 
 struct RangeOp {
   Cursor after;
@@ -51,125 +53,153 @@ Result<Cursor> range_end(const Cursor& at) {
   return expected(at, "a range end");
 }
 
-// The rest of a range pattern whose start (possibly empty) runs from
-// `start` to the operator at `op`.
-ParseResult<Pattern> range_from(const Cursor& start, const RangeOp& op) {
+// The trees from `start` to `end` as a node of `kind` without children.
+Cursor verbatim(PatternKind kind, const Cursor& start, const Cursor& end, Pattern& out) {
+  out.kind = kind;
+  out.tokens = start.tokens_until(end);
+  return end;
+}
+
+// A range pattern whose start (possibly empty) runs from `start` to `op`.
+Result<Cursor> read_range(const Cursor& start, const RangeOp& op, Pattern& out) {
   Cursor end = op.after;
   if (op.needs_end || starts_range_end(op.after)) {
     QUARLO_TRY(after, range_end(op.after));
     end = after;
   }
-  Pattern p = make(PatternKind::Range);
-  p.tokens = start.tokens_until(end);
-  return Step<Pattern>{std::move(p), end};
+  return verbatim(PatternKind::Range, start, end, out);
+}
+
+// A `sub` pattern without top-level alternatives, boxed into `out.sub`.
+Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
+  out.sub = std::make_unique<Pattern>();
+  return read_single(at, *out.sub);
 }
 
 // Patterns separated by `,`, a trailing one allowed, up to the end.
-Result<PatternList> comma_patterns(Cursor c) {
-  PatternList list;
+Status read_list(Cursor c, PatternList& list) {
   while (!c.eof()) {
-    QUARLO_TRY(item, parse_pattern(c));
-    list.items.push_back(std::move(item.value));
-    c = item.rest;
+    list.items.emplace_back();
+    QUARLO_TRY(after, read_pattern(c, list.items.back()));
+    c = after;
     if (c.eof()) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
     list.separators.push_back(*comma.value);
     c = comma.rest;
   }
-  return list;
+  return success();
 }
 
-// `(p)` is a parenthesised pattern; `()`, `(p,)`, `(p, q)` and `(..)` are
-// tuples.
-ParseResult<Pattern> paren_or_tuple(const Entered& g) {
-  QUARLO_TRY(list, comma_patterns(g.inside));
-  Delim delim{Delimiter::Parenthesis, g.group->span()};
-  if (list.items.size() == 1 && list.separators.empty() &&
-      list.items[0].kind != PatternKind::Rest) {
-    Pattern p = make(PatternKind::Paren);
-    p.delim = delim;
-    p.sub = boxed(std::move(list.items[0]));
-    return Step<Pattern>{std::move(p), g.after};
+// A group of patterns: `(p)` is parenthesised; `()`, `(p,)`, `(p, q)` and
+// `(..)` are tuples; `[…]` is a slice.
+Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
+  out.delim = Delim{g.group->delimiter(), g.group->span()};
+  if (auto s = read_list(g.inside, out.list); !s) return std::move(s).error();
+  if (g.group->delimiter() == Delimiter::Bracket) {
+    out.kind = PatternKind::Slice;
+  } else if (out.list.items.size() == 1 && out.list.separators.empty() &&
+             out.list.items[0].kind != PatternKind::Rest) {
+    out.kind = PatternKind::Paren;
+    out.sub = std::make_unique<Pattern>(std::move(out.list.items[0]));
+    out.list.items.clear();
+  } else {
+    out.kind = PatternKind::Tuple;
   }
-  Pattern p = make(PatternKind::Tuple);
-  p.delim = delim;
-  p.list = std::move(list);
-  return Step<Pattern>{std::move(p), g.after};
+  return g.after;
+}
+
+// A none-delimited group, a `$p:pat` fragment: it holds one whole pattern.
+Result<Cursor> read_none_group(const Entered& g, Pattern& out) {
+  out.kind = PatternKind::Group;
+  out.delim = Delim{Delimiter::None, g.group->span()};
+  out.sub = std::make_unique<Pattern>();
+  QUARLO_TRY(end, read_pattern(g.inside, *out.sub));
+  return then(expect_end(end), g.after);
+}
+
+// `&p`, `&mut p`.
+Result<Cursor> read_reference(const Cursor& at, Pattern& out) {
+  out.kind = PatternKind::Reference;
+  out.lead = *at.peek();
+  Cursor c = at.next();
+  if (auto m = c.keyword("mut")) {
+    out.mutability = *m->first;
+    c = m->second;
+  }
+  return read_sub(c, out);
+}
+
+// `box p`.
+Result<Cursor> read_box(const Cursor& at, Pattern& out) {
+  out.kind = PatternKind::Box;
+  out.lead = *at.peek();
+  return read_sub(at.next(), out);
 }
 
 // `ref`? `mut`? name, then `@ p` when `with_subpattern`.
-ParseResult<Pattern> binding(const Cursor& at, bool with_subpattern) {
-  Pattern p = make(PatternKind::Ident);
+Result<Cursor> read_binding(const Cursor& at, bool with_subpattern, Pattern& out) {
+  out.kind = PatternKind::Ident;
   Cursor c = at;
   if (auto r = c.keyword("ref")) {
-    p.by_ref = *r->first;
+    out.by_ref = *r->first;
     c = r->second;
   }
   if (auto m = c.keyword("mut")) {
-    p.mutability = *m->first;
+    out.mutability = *m->first;
     c = m->second;
   }
   const TokenTree* name = c.peek();
   if (!name || !name->is_ident() || (is_keyword(name->text()) && !name->is_ident("self")))
     return expected(c, "an identifier");
-  p.name = *name;
+  out.name = *name;
   c = c.next();
-  if (with_subpattern) {
-    if (auto at_sign = c.punct('@')) {
-      QUARLO_TRY(sub, single(at_sign->second));
-      p.at = *at_sign->first;
-      p.sub = boxed(std::move(sub.value));
-      c = sub.rest;
-    }
-  }
-  return Step<Pattern>{std::move(p), c};
+  if (!with_subpattern || !c.punct('@')) return c;
+  out.at = *c.peek();
+  return read_sub(c.next(), out);
 }
 
 // A field's pattern written in shorthand: `box`? `ref`? `mut`? name.
-ParseResult<Pattern> shorthand_field(const Cursor& at) {
-  if (auto b = at.keyword("box")) {
-    QUARLO_TRY(inner, binding(b->second, false));
-    Pattern p = make(PatternKind::Box);
-    p.lead = *b->first;
-    p.sub = boxed(std::move(inner.value));
-    return Step<Pattern>{std::move(p), inner.rest};
-  }
-  return binding(at, false);
+Result<Cursor> read_shorthand(const Cursor& at, Pattern& out) {
+  if (!at.keyword("box")) return read_binding(at, false, out);
+  out.kind = PatternKind::Box;
+  out.lead = *at.peek();
+  out.sub = std::make_unique<Pattern>();
+  return read_binding(at.next(), false, *out.sub);
 }
 
-// The fields of a struct pattern, inside its braces.
-Status struct_fields(Cursor c, Pattern& p) {
+// One field of a struct pattern, after its attributes.
+Result<Cursor> read_field(const Cursor& at, FieldPattern& field) {
+  field.pattern = std::make_unique<Pattern>();
+  const TokenTree* member = at.peek();
+  Cursor colon = at.next();
+  if (member && (member->is_ident() || member->is_literal()) && colon.punct(':') &&
+      !colon.op("::")) {
+    field.member = *member;
+    field.colon = *colon.peek();
+    return read_pattern(colon.next(), *field.pattern);
+  }
+  return read_shorthand(at, *field.pattern);
+}
+
+// The fields of a struct pattern, inside its braces, and a final `..`.
+Status read_fields(Cursor c, Pattern& out) {
   while (!c.eof()) {
     QUARLO_TRY(attrs, parse_outer_attributes(c));
     c = attrs.rest;
-    if (c.op("..") && !range_op(c)->needs_end) {
+    if (auto op = range_op(c); op && !op->needs_end) {
       TokenStream rest;
       for (const Attribute& a : attrs.value) a.to_tokens(rest);
-      Cursor after = c.advance(2);
-      rest.extend(c.tokens_until(after));
-      p.rest = std::move(rest);
-      return expect_end(after);
+      rest.extend(c.tokens_until(op->after));
+      out.rest = std::move(rest);
+      return expect_end(op->after);
     }
-    FieldPattern field;
-    field.attributes = std::move(attrs.value);
-    const TokenTree* member = c.peek();
-    Cursor after_member = c.next();
-    if (member && (member->is_ident() || member->is_literal()) && after_member.punct(':') &&
-        !after_member.op("::")) {
-      QUARLO_TRY(pattern, parse_pattern(after_member.next()));
-      field.member = *member;
-      field.colon = *after_member.peek();
-      field.pattern = boxed(std::move(pattern.value));
-      c = pattern.rest;
-    } else {
-      QUARLO_TRY(pattern, shorthand_field(c));
-      field.pattern = boxed(std::move(pattern.value));
-      c = pattern.rest;
-    }
-    p.fields.push_back(std::move(field));
+    out.fields.emplace_back();
+    out.fields.back().attributes = std::move(attrs.value);
+    QUARLO_TRY(after, read_field(c, out.fields.back()));
+    c = after;
     if (c.eof()) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
-    p.field_commas.push_back(*comma.value);
+    out.field_commas.push_back(*comma.value);
     c = comma.rest;
   }
   return success();
@@ -177,116 +207,92 @@ Status struct_fields(Cursor c, Pattern& p) {
 
 // A pattern that starts with a path: a binding, a path, a tuple struct, a
 // struct, a macro invocation or a range.
-ParseResult<Pattern> path_pattern(const Cursor& at) {
+Result<Cursor> read_path_pattern(const Cursor& at, Pattern& out) {
   QUARLO_TRY(path, parse_path(at, PathStyle::Expr));
   Cursor c = path.rest;
   if (auto bang = c.punct('!')) {
-    if (auto g = bang->second.any_group()) {
-      Pattern p = make(PatternKind::Macro);
-      p.tokens = at.tokens_until(g->after);
-      return Step<Pattern>{std::move(p), g->after};
-    }
+    if (auto g = bang->second.any_group()) return verbatim(PatternKind::Macro, at, g->after, out);
   }
   if (auto g = c.group(Delimiter::Parenthesis)) {
-    QUARLO_TRY(list, comma_patterns(g->inside));
-    Pattern p = make(PatternKind::TupleStruct);
-    p.path = std::move(path.value);
-    p.delim = Delim{Delimiter::Parenthesis, g->group->span()};
-    p.list = std::move(list);
-    return Step<Pattern>{std::move(p), g->after};
+    out.kind = PatternKind::TupleStruct;
+    out.path = std::move(path.value);
+    out.delim = Delim{Delimiter::Parenthesis, g->group->span()};
+    return then(read_list(g->inside, out.list), g->after);
   }
   if (auto g = c.group(Delimiter::Brace)) {
-    Pattern p = make(PatternKind::Struct);
-    p.path = std::move(path.value);
-    p.delim = Delim{Delimiter::Brace, g->group->span()};
-    if (auto s = struct_fields(g->inside, p); !s) return std::move(s).error();
-    return Step<Pattern>{std::move(p), g->after};
+    out.kind = PatternKind::Struct;
+    out.path = std::move(path.value);
+    out.delim = Delim{Delimiter::Brace, g->group->span()};
+    return then(read_fields(g->inside, out), g->after);
   }
-  if (auto op = range_op(c)) return range_from(at, *op);
+  if (auto op = range_op(c)) return read_range(at, *op, out);
   const TokenTree* ident = path.value.single_ident();
   if (ident && path.value.tokens.size() == 1 && !is_keyword(ident->text()))
-    return binding(at, true);
-  Pattern p = make(PatternKind::Path);
-  p.tokens = std::move(path.value.tokens);
-  return Step<Pattern>{std::move(p), c};
+    return read_binding(at, true, out);
+  return verbatim(PatternKind::Path, at, c, out);
 }
 
-ParseResult<Pattern> single(const Cursor& at) {
+// A literal, a range starting with one, `..`, or a range without a start.
+Result<Cursor> read_literal_or_range(const Cursor& at, Pattern& out) {
+  if (auto op = range_op(at)) {
+    if (op->needs_end || read_literal(op->after)) return read_range(at, *op, out);
+    return verbatim(PatternKind::Rest, at, op->after, out);
+  }
+  auto lit = read_literal(at);
+  if (auto op = range_op(lit->rest)) return read_range(at, *op, out);
+  return verbatim(PatternKind::Literal, at, lit->rest, out);
+}
+
+Result<Cursor> read_single(const Cursor& at, Pattern& out) {
   NestingGuard guard;
   if (!guard.ok()) return NestingGuard::error(at);
   const TokenTree* t = at.peek();
   if (!t) return expected(at, "a pattern");
-
-  if (auto op = range_op(at)) {
-    // `..=b`, `..b`, or the rest pattern `..`.
-    if (op->needs_end || read_literal(op->after)) return range_from(at, *op);
-    Pattern p = make(PatternKind::Rest);
-    p.tokens = at.tokens_until(op->after);
-    return Step<Pattern>{std::move(p), op->after};
+  if (range_op(at) || read_literal(at)) return read_literal_or_range(at, out);
+  if (t->is_group()) {
+    if (t->is_group(Delimiter::Brace)) return expected(at, "a pattern");
+    if (t->is_group(Delimiter::None)) return read_none_group(*at.any_group(), out);
+    return read_delimited(*at.any_group(), out);
   }
-  if (auto lit = read_literal(at)) {
-    if (auto op = range_op(lit->rest)) return range_from(at, *op);
-    Pattern p = make(PatternKind::Literal);
-    p.tokens = at.tokens_until(lit->rest);
-    return Step<Pattern>{std::move(p), lit->rest};
+  if (t->is_punct('&')) return read_reference(at, out);
+  if (t->is_ident("_")) return verbatim(PatternKind::Wild, at, at.next(), out);
+  if (t->is_ident("ref") || t->is_ident("mut")) return read_binding(at, true, out);
+  if (t->is_ident("box")) return read_box(at, out);
+  if (t->is_ident("const")) {
+    if (auto block = at.next().group(Delimiter::Brace))
+      return verbatim(PatternKind::ConstBlock, at, block->after, out);
   }
-  if (auto g = at.any_group()) {
-    switch (t->delimiter()) {
-      case Delimiter::Parenthesis:
-        return paren_or_tuple(*g);
-      case Delimiter::Bracket: {
-        QUARLO_TRY(list, comma_patterns(g->inside));
-        Pattern p = make(PatternKind::Slice);
-        p.delim = Delim{Delimiter::Bracket, t->span()};
-        p.list = std::move(list);
-        return Step<Pattern>{std::move(p), g->after};
-      }
-      case Delimiter::None: {  // a `$p:pat` fragment
-        QUARLO_TRY(inner, parse_pattern(g->inside));
-        if (auto s = expect_end(inner.rest); !s) return std::move(s).error();
-        Pattern p = make(PatternKind::Group);
-        p.delim = Delim{Delimiter::None, t->span()};
-        p.sub = boxed(std::move(inner.value));
-        return Step<Pattern>{std::move(p), g->after};
-      }
-      case Delimiter::Brace:
-        return expected(at, "a pattern");
-    }
-  }
-  if (auto amp = at.punct('&')) {
-    Pattern p = make(PatternKind::Reference);
-    p.lead = *amp->first;
-    Cursor c = amp->second;
-    if (auto m = c.keyword("mut")) {
-      p.mutability = *m->first;
-      c = m->second;
-    }
-    QUARLO_TRY(inner, single(c));
-    p.sub = boxed(std::move(inner.value));
-    return Step<Pattern>{std::move(p), inner.rest};
-  }
-  if (t->is_ident("_")) {
-    Pattern p = make(PatternKind::Wild);
-    p.tokens.push(*t);
-    return Step<Pattern>{std::move(p), at.next()};
-  }
-  if (t->is_ident("ref") || t->is_ident("mut")) return binding(at, true);
-  if (auto b = at.keyword("box")) {
-    QUARLO_TRY(inner, single(b->second));
-    Pattern p = make(PatternKind::Box);
-    p.lead = *t;
-    p.sub = boxed(std::move(inner.value));
-    return Step<Pattern>{std::move(p), inner.rest};
-  }
-  if (auto k = at.keyword("const")) {
-    if (auto block = k->second.group(Delimiter::Brace)) {
-      Pattern p = make(PatternKind::ConstBlock);
-      p.tokens = at.tokens_until(block->after);
-      return Step<Pattern>{std::move(p), block->after};
-    }
-  }
-  if (starts_path(at)) return path_pattern(at);
+  if (starts_path(at)) return read_path_pattern(at, out);
   return expected(at, "a pattern");
+}
+
+// Turns `out` into an or-pattern whose first alternative is what `out` was.
+// Kept out of `read_pattern` so that its locals are not on the recursion's
+// stack.
+void begin_alternatives(Pattern& out, std::optional<TokenTree> lead) {
+  Pattern first = std::move(out);
+  out = Pattern();
+  out.kind = PatternKind::Or;
+  out.lead = std::move(lead);
+  out.list.items.push_back(std::move(first));
+}
+
+bool at_bar(const Cursor& c) { return c.punct('|') && !c.op("||"); }
+
+// A pattern with optional top-level alternatives and a leading `|`.
+Result<Cursor> read_pattern(const Cursor& at, Pattern& out) {
+  const bool lead = at_bar(at);
+  QUARLO_TRY(after, read_single(lead ? at.next() : at, out));
+  Cursor c = after;
+  if (!lead && !at_bar(c)) return c;
+  begin_alternatives(out, lead ? std::optional<TokenTree>(*at.peek()) : std::nullopt);
+  while (at_bar(c)) {
+    out.list.separators.push_back(*c.peek());
+    out.list.items.emplace_back();
+    QUARLO_TRY(next, read_single(c.next(), out.list.items.back()));
+    c = next;
+  }
+  return c;
 }
 
 void group_to_tokens(const Delim& delim, TokenStream inner, TokenStream& out) {
@@ -365,36 +371,23 @@ void Pattern::to_tokens(TokenStream& out) const {
   }
 }
 
-ParseResult<Pattern> parse_single_pattern(const Cursor& at) { return single(at); }
+ParseResult<Pattern> parse_single_pattern(const Cursor& at) {
+  Pattern p;
+  QUARLO_TRY(rest, read_single(at, p));
+  return Step<Pattern>{std::move(p), rest};
+}
 
 ParseResult<Pattern> parse_pattern(const Cursor& at) {
-  Cursor c = at;
-  std::optional<TokenTree> lead;
-  if (c.punct('|') && !c.op("||")) {
-    lead = *c.peek();
-    c = c.next();
-  }
-  QUARLO_TRY(first, single(c));
-  c = first.rest;
-  bool more = c.punct('|') && !c.op("||");
-  if (!lead && !more) return first;
-  Pattern p = make(PatternKind::Or);
-  p.lead = std::move(lead);
-  p.list.items.push_back(std::move(first.value));
-  while (c.punct('|') && !c.op("||")) {
-    p.list.separators.push_back(*c.peek());
-    QUARLO_TRY(next, single(c.next()));
-    p.list.items.push_back(std::move(next.value));
-    c = next.rest;
-  }
-  return Step<Pattern>{std::move(p), c};
+  Pattern p;
+  QUARLO_TRY(rest, read_pattern(at, p));
+  return Step<Pattern>{std::move(p), rest};
 }
 
 Result<Pattern> parse_single_pattern_all(const TokenStream& stream) {
-  Cursor c(stream);
-  QUARLO_TRY(p, single(c));
-  if (auto s = expect_end(p.rest); !s) return std::move(s).error();
-  return std::move(p.value);
+  Pattern p;
+  QUARLO_TRY(rest, read_single(Cursor(stream), p));
+  if (auto s = expect_end(rest); !s) return std::move(s).error();
+  return p;
 }
 
 }  // namespace quarlo::syntax
