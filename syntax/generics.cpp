@@ -22,8 +22,7 @@ Result<Cursor> skip_const_value(const Cursor& at) {
 
 // One parameter: `#[attr] 'a: 'b`, `T: Clone = u8`, `const N: usize = 3`.
 Result<Cursor> skip_param(const Cursor& at) {
-  Cursor c = at;
-  while (c.punct('#') && c.next().group(Delimiter::Bracket)) c = c.advance(2);
+  Cursor c = skip_outer_attributes(at);
   if (auto lifetime = c.lifetime()) {
     c = lifetime->second;
     if (auto colon = single_colon(c)) return skip_bounds(colon->second);

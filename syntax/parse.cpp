@@ -51,6 +51,11 @@ Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view
   return expected(at, what);
 }
 
+Cursor skip_outer_attributes(Cursor at) {
+  while (at.punct('#') && at.next().group(Delimiter::Bracket)) at = at.advance(2);
+  return at;
+}
+
 bool is_keyword(std::string_view text) {
   return std::binary_search(KEYWORDS.begin(), KEYWORDS.end(), text);
 }

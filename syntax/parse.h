@@ -38,6 +38,10 @@ Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch);
 // The identifier `word` exactly, or "expected `word`".
 Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word);
 
+// Steps over outer attributes `#[…]` without reading them, as on function
+// and generic parameters.
+Cursor skip_outer_attributes(Cursor at);
+
 // Keywords of the language, strict and reserved (2015 to 2024 editions). Weak
 // keywords such as `union` or `macro_rules` are ordinary identifiers.
 bool is_keyword(std::string_view text);

@@ -5,11 +5,6 @@
 namespace quarlo::syntax {
 namespace {
 
-Cursor skip_attributes(Cursor c) {
-  while (c.punct('#') && c.next().group(Delimiter::Bracket)) c = c.advance(2);
-  return c;
-}
-
 // `self`, not the start of a path such as `self::T`.
 std::optional<Cursor> self_keyword(const Cursor& c) {
   auto kw = c.keyword("self");
@@ -63,7 +58,7 @@ Status parse_params(const Cursor& at, Signature& sig) {
   Cursor c = at;
   while (!c.eof()) {
     Cursor start = c;
-    c = skip_attributes(c);
+    c = skip_outer_attributes(c);
     FnArg arg;
     bool is_variadic = false;
     if (auto dots = c.op("...")) {

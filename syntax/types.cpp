@@ -10,19 +10,13 @@
 namespace quarlo::syntax {
 namespace {
 
-// Outer attributes in front of a function pointer parameter: `#[…]`.
-Cursor skip_attributes(Cursor c) {
-  while (c.punct('#') && c.next().group(Delimiter::Bracket)) c = c.advance(2);
-  return c;
-}
-
 // `(…)` of a function pointer: types, optionally named, and a last `...`.
 Result<Cursor> skip_bare_fn_params(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
   if (!group) return expected(at, "`(`");
   Cursor c = group->inside;
   while (!c.eof()) {
-    c = skip_attributes(c);
+    c = skip_outer_attributes(c);
     // `name:` or `_:` before the type.
     if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
     if (auto dots = c.op("...")) {
