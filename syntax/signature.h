@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "syntax/generics.h"
 #include "syntax/parse.h"
 #include "syntax/types.h"
 

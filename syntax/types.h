@@ -1,6 +1,7 @@
-// Types as they appear in signatures: paths with generics, references,
+// Types as they appear in signatures (paths with generics, references,
 // pointers, slices, arrays, tuples, `impl`/`dyn` bounds, function pointers,
-// `!`, `_`, macros, qualified paths and macro_rules! `$t:ty` fragments.
+// `!`, `_`, macros, qualified paths, `$t:ty` fragments), generic parameter
+// lists and where clauses.
 #pragma once
 
 #include "syntax/parse.h"
@@ -46,5 +47,22 @@ Result<Cursor> skip_bounds(const Cursor& at, bool allow_plus = true);
 
 // Checks `for<'a, 'b>` and steps over it; the cursor is on `for`.
 Result<Cursor> skip_for_lifetimes(const Cursor& at);
+
+// Generic parameters `<'a: 'b, T: Clone = u8, const N: usize = 3>` and where
+// clauses `where T: Clone, 'a: 'b, for<'a> F: Fn(&'a T)`.
+// Both parts keep the trees they were read from; either may be empty.
+struct Generics {
+  TokenStream params;        // `<` … `>`, or nothing
+  TokenStream where_clause;  // `where` …, or nothing
+
+  bool has_params() const { return !params.is_empty(); }
+};
+
+// `<…>` when the cursor is on `<`, else an empty list.
+ParseResult<TokenStream> parse_generic_params(const Cursor& at);
+
+// `where` and its predicates when the cursor is on `where`, else nothing.
+// The clause ends before a brace group, a `;` or the end of input.
+ParseResult<TokenStream> parse_where_clause(const Cursor& at);
 
 }  // namespace quarlo::syntax
