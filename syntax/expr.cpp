@@ -20,7 +20,7 @@ struct BinaryOp {
 };
 
 // Binary operators, longer spellings before their prefixes.
-constexpr std::array<BinaryOp, 30> BINARY_OPS = {{
+constexpr std::array<BinaryOp, 31> BINARY_OPS = {{
     {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"..=", Prec::Range},  {"..", Prec::Range},
     {"&&", Prec::And},     {"||", Prec::Or},      {"==", Prec::Compare}, {"!=", Prec::Compare},
     {"<=", Prec::Compare}, {">=", Prec::Compare}, {"<<", Prec::Shift},   {">>", Prec::Shift},
@@ -28,11 +28,8 @@ constexpr std::array<BinaryOp, 30> BINARY_OPS = {{
     {"%=", Prec::Assign},  {"^=", Prec::Assign},  {"&=", Prec::Assign},  {"|=", Prec::Assign},
     {"=", Prec::Assign},   {"<", Prec::Compare},  {">", Prec::Compare},  {"+", Prec::Sum},
     {"-", Prec::Sum},      {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
-    {"&", Prec::BitAnd},   {"|", Prec::BitOr},
+    {"&", Prec::BitAnd},   {"|", Prec::BitOr},    {"^", Prec::BitXor},
 }};
-
-// `^` is the one operator character not in the table's spellings above.
-constexpr BinaryOp XOR_OP = {"^", Prec::BitXor};
 
 // Keywords that begin an expression of their own.
 constexpr std::array<std::string_view, 20> EXPR_KEYWORDS = {
@@ -82,7 +79,6 @@ std::optional<Operator> binary_op(const Cursor& at) {
     }
     return Operator{op.prec, hit->second, op.chars == "..="};
   }
-  if (auto hit = at.op(XOR_OP.chars)) return Operator{XOR_OP.prec, hit->second, false};
   return std::nullopt;
 }
 
