@@ -14,25 +14,286 @@ const TEST_FAIL: u32 = 5;
 const DECLARE_OUTPUT_ENUM: u32 = 6;
 const CLEAN_PATTERN: u32 = 7;
 
-/// Marks the async function to be executed by the selected runtime.
+/// Runs an `async fn` on a `quarlo` runtime; usually the program's `main`.
+///
+/// The function becomes an ordinary function with the same name, signature,
+/// visibility and attributes. Its body builds a runtime as the options ask,
+/// blocks on the function's own body and returns what the body returns; if
+/// the runtime cannot be built it panics with "Failed building the Runtime".
+///
+/// The `quarlo` crate offers this macro as `#[quarlo::main]` when it is built
+/// with its multi-thread runtime (feature `rt-multi-thread`); see
+/// [`main_rt`](macro@main_rt) for the basic runtime alone.
+///
+/// # Options
+///
+/// | Option | Value | Default | Allowed with flavor |
+/// |---|---|---|---|
+/// | `flavor` | `"current_thread"`, `"multi_thread"` or `"local"` | `"multi_thread"` | any |
+/// | `worker_threads` | an integer literal, at least 1 | the runtime's own choice (nothing is set) | `multi_thread` |
+/// | `start_paused` | `true` or `false` | not set | `current_thread`, `local` |
+/// | `unhandled_panic` | `"ignore"` or `"shutdown_runtime"` | not set | `current_thread`, `local` |
+/// | `crate` | a string holding the path of the runtime crate | `"quarlo"` | any |
+///
+/// Each option is written `name = literal`, at most once, in any order, and
+/// separated by commas. Names are matched whatever their case
+/// (`Flavor = "local"` works), values exactly. A value handed on by
+/// `macro_rules!` (`worker_threads = $n`) works too.
+///
+/// # Examples
+///
+/// The default multi-thread runtime:
+///
+/// ```
+/// #[quarlo::main]
+/// async fn main() {
+///     println!("Hello from the runtime");
+/// #   assert_eq!(quarlo::runtime::recorded()[0], "new_multi_thread");
+/// }
+/// ```
+///
+/// This expands, roughly, to
+///
+/// ```
+/// fn main() {
+///     let body = async {
+///         println!("Hello from the runtime");
+///     };
+///     return quarlo::runtime::Builder::new_multi_thread()
+///         .enable_all()
+///         .build()
+///         .expect("Failed building the Runtime")
+///         .block_on(body);
+/// }
+/// ```
+///
+/// A set number of worker threads:
+///
+/// ```
+/// #[quarlo::main(worker_threads = 2)]
+/// async fn main() {
+/// #   assert_eq!(quarlo::runtime::recorded()[1], "worker_threads(2)");
+/// }
+/// ```
+///
+/// Everything on the current thread, stopping the runtime when a spawned
+/// task panics, and an `async` function that returns a value:
+///
+/// ```
+/// #[quarlo::main(flavor = "current_thread", unhandled_panic = "shutdown_runtime")]
+/// async fn main() -> Result<(), std::num::ParseIntError> {
+///     let port: u16 = "8080".parse()?;
+///     assert_eq!(port, 8080);
+///     Ok(())
+/// }
+/// ```
+///
+/// The runtime under another name, for instance when it is re-exported by a
+/// crate of your own:
+///
+/// ```
+/// extern crate quarlo as my_runtime;
+///
+/// #[quarlo::main(crate = "my_runtime", flavor = "current_thread")]
+/// async fn main() {}
+/// ```
+///
+/// # The `local` flavor
+///
+/// `flavor = "local"` builds a runtime that stays on the thread that built it
+/// (`Builder::build_local`). The runtime offers it only when the crate is
+/// compiled with `--cfg quarlo_unstable`, for example with
+/// `RUSTFLAGS="--cfg quarlo_unstable" cargo build`; without the flag the
+/// macro's expansion fails with "The local runtime flavor is only available
+/// when `quarlo_unstable` is set." To keep the `unexpected_cfgs` lint quiet
+/// about the flag, declare it in the crate's `Cargo.toml`:
+///
+/// ```toml
+/// [lints.rust]
+/// unexpected_cfgs = { level = "warn", check-cfg = ['cfg(quarlo_unstable)'] }
+/// ```
+///
+/// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
+/// script). The flavor accepts the same options as `current_thread`.
+///
+/// ```ignore
+/// #[quarlo::main(flavor = "local")]
+/// async fn main() {}
+/// ```
+///
+/// # Errors
+///
+/// Misused options (an unknown name, a value of the wrong kind, an option
+/// the flavor does not take, an option given twice) and unsuitable functions
+/// (not `async`; a function named `main` with parameters) are reported as compile errors on the offending
+/// tokens. The function is still emitted, built for a current-thread runtime
+/// with no options, so code that calls it keeps compiling while the error is
+/// fixed.
+///
+/// ```compile_fail
+/// #[quarlo::main(flavor = "current_thread", worker_threads = 4)]
+/// async fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn main(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(MAIN, args, item)
 }
 
-/// Marks the async function to be executed by the current-thread runtime.
+/// The [`main`](macro@main) macro for a `quarlo` built with its basic
+/// runtime alone (feature `rt` without `rt-multi-thread`), which offers it as
+/// `#[quarlo::main]`.
+///
+/// It works exactly like `main`, but the multi-thread runtime is not there:
+/// the default flavor `multi_thread` is refused, so name the flavor.
+///
+/// ```
+/// #[quarlo_macros::main_rt(flavor = "current_thread")]
+/// async fn main() {
+/// #   assert_eq!(quarlo::runtime::recorded()[0], "new_current_thread");
+/// }
+/// ```
+///
+/// ```compile_fail
+/// // "The default runtime flavor is `multi_thread`, but the
+/// // `rt-multi-thread` feature is disabled."
+/// #[quarlo_macros::main_rt]
+/// async fn main() {}
+/// ```
+///
+/// The options are those of `main`; `worker_threads` has no flavor left
+/// that takes it.
 #[proc_macro_attribute]
 pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(MAIN_RT, args, item)
 }
 
-/// Marks an async function as a test, run on a fresh runtime.
+/// Runs an `async fn` test on a fresh `quarlo` runtime.
+///
+/// The function becomes an ordinary test function: the macro adds the test
+/// attribute, and the body builds a runtime as the options ask and blocks on
+/// the function's own body. Other attributes such as `#[should_panic]` or
+/// `#[ignore]` stay on the test; do not add `#[test]` yourself, the macro
+/// reports a second test attribute as an error.
+///
+/// The `quarlo` crate offers this macro as `#[quarlo::test]` when it is built
+/// with its multi-thread runtime (feature `rt-multi-thread`); see
+/// [`test_rt`](macro@test_rt) for the basic runtime alone.
+///
+/// # Options
+///
+/// | Option | Value | Default | Allowed with flavor |
+/// |---|---|---|---|
+/// | `flavor` | `"current_thread"`, `"multi_thread"` or `"local"` | `"current_thread"` | any |
+/// | `worker_threads` | an integer literal, at least 1 | the runtime's own choice (nothing is set) | `multi_thread` |
+/// | `start_paused` | `true` or `false` | not set | `current_thread`, `local` |
+/// | `unhandled_panic` | `"ignore"` or `"shutdown_runtime"` | not set | `current_thread`, `local` |
+/// | `crate` | a string holding the path of the runtime crate | `"quarlo"` | any |
+///
+/// Each option is written `name = literal`, at most once, in any order, and
+/// separated by commas. Names are matched whatever their case
+/// (`Flavor = "local"` works), values exactly. A value handed on by
+/// `macro_rules!` (`worker_threads = $n`) works too.
+///
+/// # Examples
+///
+/// A plain test, and one that returns a `Result`:
+///
+/// ```
+/// #[quarlo::test]
+/// async fn adds() {
+///     assert_eq!(async { 1 + 1 }.await, 2);
+/// }
+///
+/// #[quarlo::test]
+/// async fn parses() -> Result<(), std::num::ParseIntError> {
+///     assert_eq!("7".parse::<u8>()?, 7);
+///     Ok(())
+/// }
+/// # fn main() {}
+/// ```
+///
+/// The multi-thread runtime with two workers:
+///
+/// ```
+/// #[quarlo::test(flavor = "multi_thread", worker_threads = 2)]
+/// async fn on_workers() {}
+/// # fn main() {}
+/// ```
+///
+/// A paused clock, as tests of timeouts like, and the usual test attributes:
+///
+/// ```
+/// #[quarlo::test(start_paused = true)]
+/// #[should_panic(expected = "timed out")]
+/// async fn times_out() {
+///     panic!("timed out");
+/// }
+/// # fn main() {}
+/// ```
+///
+/// # The `local` flavor
+///
+/// `flavor = "local"` builds a runtime that stays on the thread that built it
+/// (`Builder::build_local`). The runtime offers it only when the crate is
+/// compiled with `--cfg quarlo_unstable`, for example with
+/// `RUSTFLAGS="--cfg quarlo_unstable" cargo build`; without the flag the
+/// macro's expansion fails with "The local runtime flavor is only available
+/// when `quarlo_unstable` is set." To keep the `unexpected_cfgs` lint quiet
+/// about the flag, declare it in the crate's `Cargo.toml`:
+///
+/// ```toml
+/// [lints.rust]
+/// unexpected_cfgs = { level = "warn", check-cfg = ['cfg(quarlo_unstable)'] }
+/// ```
+///
+/// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
+/// script). The flavor accepts the same options as `current_thread`.
+///
+/// ```ignore
+/// #[quarlo::test(flavor = "local")]
+/// async fn on_this_thread() {}
+/// ```
+///
+/// # Errors
+///
+/// Misused options (an unknown name, a value of the wrong kind, an option
+/// the flavor does not take, an option given twice) and unsuitable functions
+/// (not `async`; a second test attribute) are reported as compile errors on the offending
+/// tokens. The function is still emitted, built for a current-thread runtime
+/// with no options, so code that calls it keeps compiling while the error is
+/// fixed.
+///
+/// ```compile_fail
+/// #[quarlo::test]
+/// #[test]
+/// async fn twice() {}
+/// # fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn test(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(TEST, args, item)
 }
 
-/// Marks an async function as a test, run on a fresh current-thread runtime.
+/// The [`test`](macro@test) macro for a `quarlo` built with its basic
+/// runtime alone (feature `rt` without `rt-multi-thread`), which offers it as
+/// `#[quarlo::test]`.
+///
+/// It works exactly like `test` and has the same default flavor,
+/// `current_thread`; only `flavor = "multi_thread"` is refused.
+///
+/// ```
+/// #[quarlo_macros::test_rt(start_paused = true)]
+/// async fn paused() {}
+/// # fn main() {}
+/// ```
+///
+/// ```compile_fail
+/// // "The runtime flavor `multi_thread` requires the `rt-multi-thread`
+/// // feature."
+/// #[quarlo_macros::test_rt(flavor = "multi_thread")]
+/// async fn on_workers() {}
+/// # fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn test_rt(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(TEST_RT, args, item)
