@@ -54,8 +54,12 @@ Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view fi
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
   host::LexResult tokens = host::lex(str->value, span);
   if (!tokens) return failed(span, field, "path", quoted);
-  Result<syntax::Path> path = syntax::parse_path_all(tokens.value(), syntax::PathStyle::Meta);
-  if (!path) return failed(span, field, "path", quoted);
+  // Identifier segments only: keywords other than `crate`, `self`, `super`
+  // and `Self` are refused as in any path, and so are generic arguments.
+  Result<syntax::Path> path = syntax::parse_path_all(tokens.value(), syntax::PathStyle::Expr);
+  if (!path || path->qualified) return failed(span, field, "path", quoted);
+  for (const syntax::PathSegment& segment : path->segments)
+    if (segment.has_arguments) return failed(span, field, "path", quoted);
   return std::move(path->tokens);
 }
 

@@ -198,6 +198,16 @@ TEST(EntryConfig, SetterErrorsSitOnTheValue) {
       {{{"crate", "\"\""}}, "Failed to parse value of `crate` as path: \"\"", "\"\""},
       {{{"crate", "\"a\"x"}}, "Failed to parse value of `crate` as path: \"a\"", "\"a\"x"},
       {{{"crate", "\"\\\"\""}}, "Failed to parse value of `crate` as path: \"\"\"", "\"\\\"\""},
+      {{{"crate", "\"fn\""}}, "Failed to parse value of `crate` as path: \"fn\"", "\"fn\""},
+      {{{"crate", "\"a::<T>\""}},
+       "Failed to parse value of `crate` as path: \"a::<T>\"",
+       "\"a::<T>\""},
+      {{{"crate", "\"<T>::a\""}},
+       "Failed to parse value of `crate` as path: \"<T>::a\"",
+       "\"<T>::a\""},
+      {{{"crate", "\"a::b c\""}},
+       "Failed to parse value of `crate` as path: \"a::b c\"",
+       "\"a::b c\""},
       {{{"crate", "5"}}, "Failed to parse value of `crate` as path.", "5"},
       {{{"crate", "\"a\""}, {"crate", "\"b\""}}, "`crate` set multiple times.", "\"b\""},
       {{{"unhandled_panic", "\"Ignore\""}},
@@ -314,6 +324,14 @@ TEST(EntryConfig, BuildKeepsWhatTheFlavorAllows) {
     EXPECT_FALSE(current.config->worker_threads);
   }
   EXPECT_EQ(run(false, false, {{"flavor", "\"local\""}}).config->flavor, RuntimeFlavor::Local);
+}
+
+TEST(EntryConfig, CratePathAcceptsWhatAPathMayHold) {
+  for (const char* path : {"\"my_rt\"", "\"::a::b\"", "\"crate::rt\"", "\"self::rt\"",
+                           "\"super::rt\"", "\"r#fn::rt\"", "r\"a::b\""}) {
+    Outcome got = run(false, true, {{"crate", path}});
+    EXPECT_TRUE(got.config) << path << ": " << got.message;
+  }
 }
 
 TEST(EntryConfig, CratePathCarriesTheStringSpan) {
