@@ -154,6 +154,24 @@ macro_rules! entry_point {
 }
 entry_point!(from_macro, 3, Option<u8>, Some(5));
 
+macro_rules! whole_item {
+    ($item:item) => {
+        #[quarlo::main(flavor = "current_thread")]
+        $item
+    };
+}
+whole_item! {
+    async fn item_from_macro() -> u8 { 6 }
+}
+
+macro_rules! parts {
+    ($vis:vis, $name:ident, $body:block) => {
+        #[quarlo::main(flavor = "current_thread")]
+        $vis async fn $name() -> u8 $body
+    };
+}
+parts!(pub(crate), block_from_macro, { 7 });
+
 #[test]
 fn fragments_from_macro_rules_are_read_through() {
     let (value, recorded) = calls(from_macro);
@@ -162,4 +180,6 @@ fn fragments_from_macro_rules_are_read_through() {
         recorded,
         ["new_multi_thread", "worker_threads(3)", "enable_all", "build", "block_on"]
     );
+    assert_eq!(item_from_macro(), 6);
+    assert_eq!(block_from_macro(), 7);
 }

@@ -1,6 +1,7 @@
 // Reading the annotated function and printing it back around new code.
 #include "src/entry/item_fn.h"
 
+#include <optional>
 #include <utility>
 
 #include "syntax/parse.h"
@@ -10,6 +11,7 @@ namespace quarlo::entry {
 using host::Delimiter;
 using host::Spacing;
 using host::TokenTree;
+using syntax::Status;
 
 void Body::to_tokens(TokenStream& out) const {
   TokenStream inner;
@@ -39,10 +41,19 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   QUARLO_TRY(outer, syntax::parse_outer_attributes(c));
   QUARLO_TRY(visibility, syntax::parse_visibility(outer.rest));
   QUARLO_TRY(signature, syntax::parse_signature(visibility.rest));
-  auto body = signature.rest.group(Delimiter::Brace);
+  // A `$body:block` fragment of `macro_rules!` arrives as a none-delimited
+  // group around the braces; it is the same body.
+  std::optional<syntax::Entered> body = signature.rest.group(Delimiter::Brace);
+  syntax::Cursor after = body ? body->after : signature.rest;
+  if (!body) {
+    if (auto fragment = signature.rest.group(Delimiter::None);
+        fragment && fragment->inside.remaining() == 1) {
+      body = fragment->inside.group(Delimiter::Brace);
+      after = fragment->after;
+    }
+  }
   if (!body) return syntax::expected(signature.rest, "a function body `{ … }`");
-  QUARLO_TRY(end, syntax::expect_end(body->after));
-  (void)end;
+  if (Status end = syntax::expect_end(after); !end) return std::move(end).error();
   QUARLO_TRY(inner, syntax::parse_inner_attributes(body->inside));
 
   ItemFn fn;

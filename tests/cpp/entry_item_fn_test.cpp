@@ -113,6 +113,19 @@ TEST(EntryItemFn, EmptyPartsPrintNothing) {
   EXPECT_TRUE(test::same_tokens(out, "fn f ( ) { }"));
 }
 
+TEST(EntryItemFn, BodyFromAMacroFragment) {
+  // `$body:block` reaches the macro as a none-delimited group.
+  test::Source src("async fn f() -> «u8» «{ let x = 1; x }»");
+  Result<ItemFn> fn = ItemFn::parse(src.tokens());
+  ASSERT_TRUE(fn) << fn.error().message();
+  EXPECT_EQ(statement_texts(*fn), (std::vector<std::string>{"let x = 1 ;", "x"}));
+  EXPECT_EQ(fn->brace, src.span_of("{ let x = 1; x }"));
+  for (const char* item : {"fn f() «{ } x»", "fn f() «»", "fn f() «( )»", "fn f() «{ }» x"}) {
+    test::Source bad(item);
+    EXPECT_FALSE(ItemFn::parse(bad.tokens())) << item;
+  }
+}
+
 TEST(EntryItemFn, RejectsWhatIsNotOneFunctionWithABody) {
   for (const char* item : {"struct S;", "fn f();", "fn f() {} x", "fn f() {} {}", "#[a] pub",
                            "#![inner] fn f() {}", "", "fn f() ( )"}) {
