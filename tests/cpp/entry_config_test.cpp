@@ -1,6 +1,8 @@
 // Runtime configuration: option-name lower-casing, flavor and panic-behaviour
 // names, the setters with their value readers, and the flavor rules of
 // `Configuration::build`.
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
