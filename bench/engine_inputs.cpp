@@ -7,7 +7,8 @@ std::string typical_test() {
   return R"(async fn sums_three_values() {
     let client = connect("localhost", 8080).await;
     let total = client.sum(&[1, 2, 3]).await;
-    assert_eq!(total, 6, "sum of {:?}", client);
+    let expected: i32 = [1, 2, 3].iter().sum();
+    assert_eq!(total, expected, "sum of {:?}", client);
 })";
 }
 
@@ -17,7 +18,8 @@ std::string typical_main() {
   return R"(async fn main() {
     let config = load_config("app.toml").await;
     let server = Server::bind(config.address).await;
-    println!("listening on {}", server.address());
+    let workers = config.workers.unwrap_or(4);
+    println!("listening on {} with {} workers", server.address(), workers);
 })";
 }
 

@@ -6,7 +6,6 @@ compilation off, so each sample is one full check of that crate alone (its
 dependencies are built once, in the warm-up).
 """
 
-import difflib
 import os
 import re
 
@@ -138,25 +137,32 @@ def expanded(workload, side, base, env):
     return result, POSITION.sub(r"\1: N", result.stdout)
 
 
+# The pretty printer spaces tokens built by a macro differently from tokens
+# read from source (`clippy :: expect_used` against `clippy::expect_used`)
+# and wraps lines by their width, so the texts are compared without blanks.
+BLANKS = re.compile(r"\s+")
+
+
 def verify(workload):
-    """Compares the fully expanded code of ours and of the floor."""
+    """Compares the fully expanded code of ours and of the floor; both are
+    kept as `target-gen/<workload>-<side>.expanded.rs` for a closer look."""
     base, env, _ = passes_setup()
-    floor, floor_text = expanded(workload, "floor", base, env)
-    ours, ours_text = expanded(workload, "ours", base, env)
-    if not floor.ok or not ours.ok:
-        harness.fail(f"{workload}: expansion failed")
-        harness.fail(harness.first_lines(floor.stderr + ours.stderr))
-        return False
-    if floor_text == ours_text:
-        say(f"{workload}: ours and the floor expand to the same code ({len(ours_text)} bytes)")
+    texts = {}
+    for side in ("floor", "ours"):
+        result, text = expanded(workload, side, base, env)
+        if not result.ok:
+            harness.fail(f"{workload}-{side}: expansion failed")
+            harness.fail(harness.first_lines(result.stderr))
+            return False
+        with open(os.path.join(harness.GEN, f"{workload}-{side}.expanded.rs"), "w") as f:
+            f.write(text)
+        texts[side] = BLANKS.sub("", text)
+    floor, ours = texts["floor"], texts["ours"]
+    if floor == ours:
+        say(f"{workload}: ours and the floor expand to the same code")
         return True
-    diff = difflib.unified_diff(
-        floor_text.splitlines(), ours_text.splitlines(), "floor", "ours", lineterm="", n=1
-    )
-    say(f"{workload}: ours and the floor differ after expansion:")
-    for i, line in enumerate(diff):
-        if i == 40:
-            say("    ...")
-            break
-        say("    " + line)
+    at = next((i for i, (x, y) in enumerate(zip(floor, ours)) if x != y), min(len(floor), len(ours)))
+    say(f"{workload}: ours and the floor differ after expansion (blanks removed), first at:")
+    say(f"    floor| {floor[max(0, at - 60) : at + 60]}")
+    say(f"    ours | {ours[max(0, at - 60) : at + 60]}")
     return False
