@@ -8,13 +8,25 @@
 
 namespace quarlo::host {
 
+// The source range of a run of tokens: from the first one's span to the last
+// one's. One token's range starts and ends on its own span.
+struct SpanRange {
+  Span start;
+  Span end;
+
+  SpanRange(Span span) : start(span), end(span) {}
+  SpanRange(Span first, Span last) : start(first), end(last) {}
+};
+
 class Error {
  public:
   Error(Span start, Span end, std::string message)
       : message_(std::move(message)), start_(start), end_(end) {}
 
-  // Both spans are `span`.
-  static Error at(Span span, std::string message) { return Error(span, span, std::move(message)); }
+  // On `range`; built on one span, both ends are that span.
+  static Error at(SpanRange range, std::string message) {
+    return Error(range.start, range.end, std::move(message));
+  }
   // From the first token's span to the last one's; the call site when empty.
   static Error covering(const TokenStream& tokens, std::string message);
 

@@ -72,7 +72,7 @@ std::string_view Configuration::macro_name() const {
   return is_test_ ? "quarlo::test" : "quarlo::main";
 }
 
-Status Configuration::set_worker_threads(TokenTree literal, Span span) {
+Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
   if (worker_threads_) return Error::at(span, "`worker_threads` set multiple times.");
   QUARLO_TRY(count, parse_int(std::move(literal), span, "worker_threads"));
   if (count == 0) return Error::at(span, "`worker_threads` may not be 0.");
@@ -80,7 +80,7 @@ Status Configuration::set_worker_threads(TokenTree literal, Span span) {
   return syntax::success();
 }
 
-Status Configuration::set_flavor(TokenTree literal, Span span) {
+Status Configuration::set_flavor(TokenTree literal, SpanRange span) {
   if (flavor_) return Error::at(span, "`flavor` set multiple times.");
   QUARLO_TRY(text, parse_string(std::move(literal), span, "flavor"));
   OrMessage<RuntimeFlavor> flavor = RuntimeFlavor::from_str(text);
@@ -89,21 +89,21 @@ Status Configuration::set_flavor(TokenTree literal, Span span) {
   return syntax::success();
 }
 
-Status Configuration::set_start_paused(TokenTree literal, Span span) {
+Status Configuration::set_start_paused(TokenTree literal, SpanRange span) {
   if (start_paused_) return Error::at(span, "`start_paused` set multiple times.");
   QUARLO_TRY(paused, parse_bool(std::move(literal), span, "start_paused"));
   start_paused_ = Spanned<bool>{paused, span};
   return syntax::success();
 }
 
-Status Configuration::set_crate_name(TokenTree literal, Span span) {
+Status Configuration::set_crate_name(TokenTree literal, SpanRange span) {
   if (crate_name_) return Error::at(span, "`crate` set multiple times.");
   QUARLO_TRY(path, parse_path(std::move(literal), span, "crate"));
   crate_name_ = std::move(path);
   return syntax::success();
 }
 
-Status Configuration::set_unhandled_panic(TokenTree literal, Span span) {
+Status Configuration::set_unhandled_panic(TokenTree literal, SpanRange span) {
   if (unhandled_panic_) return Error::at(span, "`unhandled_panic` set multiple times.");
   QUARLO_TRY(text, parse_string(std::move(literal), span, "unhandled_panic"));
   OrMessage<UnhandledPanic> behavior = UnhandledPanic::from_str(text);

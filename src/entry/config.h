@@ -17,6 +17,7 @@ namespace quarlo::entry {
 
 using host::Error;
 using host::Span;
+using host::SpanRange;
 using host::TokenStream;
 using host::TokenTree;
 using syntax::Result;
@@ -75,7 +76,7 @@ inline const FinalConfig FALLBACK_CONFIG{};
 template <typename T>
 struct Spanned {
   T value;
-  Span span;
+  SpanRange span;
 };
 
 class Configuration {
@@ -88,11 +89,11 @@ class Configuration {
   // Each setter rejects a repeated option before reading the value, then
   // reads the literal; on error the configuration is left as it was. The
   // errors sit on `span`, the value literal's.
-  Status set_flavor(TokenTree literal, Span span);
-  Status set_worker_threads(TokenTree literal, Span span);
-  Status set_start_paused(TokenTree literal, Span span);
-  Status set_crate_name(TokenTree literal, Span span);
-  Status set_unhandled_panic(TokenTree literal, Span span);
+  Status set_flavor(TokenTree literal, SpanRange span);
+  Status set_worker_threads(TokenTree literal, SpanRange span);
+  Status set_start_paused(TokenTree literal, SpanRange span);
+  Status set_crate_name(TokenTree literal, SpanRange span);
+  Status set_unhandled_panic(TokenTree literal, SpanRange span);
 
   // The flavor rules: which settings go with which flavor, and whether the
   // multi-thread runtime is there at all.

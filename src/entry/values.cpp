@@ -11,7 +11,8 @@ namespace {
 
 using syntax::LiteralKind;
 
-Error failed(Span span, std::string_view field, std::string_view as, std::string_view detail = {}) {
+Error failed(SpanRange span, std::string_view field, std::string_view as,
+             std::string_view detail = {}) {
   std::string message = "Failed to parse value of `";
   message += field;
   message += "` as ";
@@ -27,14 +28,14 @@ Error failed(Span span, std::string_view field, std::string_view as, std::string
 
 }  // namespace
 
-Result<uint64_t> parse_int(TokenTree literal, Span span, std::string_view field) {
+Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field) {
   if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
   syntax::IntParse parsed = syntax::int_literal_value(literal.text());
   if (!parsed.value) return failed(span, field, "integer", parsed.error);
   return parsed.value->value;
 }
 
-Result<std::string> parse_string(TokenTree literal, Span span, std::string_view field) {
+Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field) {
   switch (syntax::classify_literal(literal)) {
     case LiteralKind::Str:
       if (auto str = syntax::str_literal_value(literal.text())) return std::move(str->value);
@@ -46,13 +47,13 @@ Result<std::string> parse_string(TokenTree literal, Span span, std::string_view 
   }
 }
 
-Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view field) {
+Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field) {
   if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
   auto str = syntax::str_literal_value(literal.text());
   if (!str) return failed(span, field, "path");
   std::string quoted = "\"" + str->value + "\"";
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  host::LexResult tokens = host::lex(str->value, span);
+  host::LexResult tokens = host::lex(str->value, span.start);
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.
@@ -63,7 +64,7 @@ Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view fi
   return std::move(path->tokens);
 }
 
-Result<bool> parse_bool(TokenTree literal, Span span, std::string_view field) {
+Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field) {
   if (!syntax::is_bool_literal(literal)) return failed(span, field, "bool");
   return literal.is_ident("true");
 }

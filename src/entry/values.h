@@ -15,12 +15,12 @@ namespace quarlo::entry {
 using host::TokenTree;
 
 // An integer literal as an unsigned 64-bit count; its suffix is ignored.
-Result<uint64_t> parse_int(TokenTree literal, Span span, std::string_view field);
+Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field);
 // A string literal's value; a literal of no known form as written.
-Result<std::string> parse_string(TokenTree literal, Span span, std::string_view field);
+Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field);
 // A string literal holding exactly one path, its tokens given `span`.
-Result<RuntimePath> parse_path(TokenTree literal, Span span, std::string_view field);
+Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field);
 // `true` or `false`.
-Result<bool> parse_bool(TokenTree literal, Span span, std::string_view field);
+Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field);
 
 }  // namespace quarlo::entry

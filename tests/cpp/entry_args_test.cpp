@@ -97,7 +97,7 @@ TEST(EntryArgs, ReportsTheFirstMisuseOnItsTokens) {
        "`#[quarlo::main(flavor = \"multi_thread\")]`",
        "2"},
       {"worker_threads = -1", false,
-       "Failed to parse value of `worker_threads` as integer: invalid digit found in string", "-"},
+       "Failed to parse value of `worker_threads` as integer: invalid digit found in string", "-1"},
       // What a macro_rules! fragment hands on arrives in a none-delimited group.
       {"worker_threads = «0»", false, "`worker_threads` may not be 0.", "0"},
       {"flavor = «1 + 1»", false, "Must be a literal", "«1 + 1»"},
