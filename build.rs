@@ -206,7 +206,7 @@ fn driver_runtime_library(cxx: &str, flags: &[String], out: &Path) -> Option<&'s
             "-lstdc++" => Some("stdc++"),
             _ => None,
         })
-        .last()
+        .next_back()
 }
 
 /// The folder that holds `runtime` where the compiler finds it, so that the
