@@ -45,7 +45,7 @@ def build(side, jobs):
     if jobs:
         cmd += ["-j", str(jobs)]
     if side == "ours":
-        cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(harness.REPO, "Cargo.toml")]
+        cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(harness.SOURCE, "Cargo.toml")]
     else:
         cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")] + debian_config()
     return harness.run_timed(cmd, env=env)

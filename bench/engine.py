@@ -19,9 +19,13 @@ def build(core_flags=None):
     if cmake is None:
         harness.fail("cmake is missing (Debian: apt-get install cmake)")
         return None
-    configure = [cmake, "-S", harness.BENCH, "-B", BUILD, "-DCMAKE_BUILD_TYPE="]
+    source = os.path.join(harness.SOURCE, "bench")
+    configure = [cmake, "-S", source, "-B", BUILD, "-DCMAKE_BUILD_TYPE="]
     if core_flags is not None:
         configure.append(f"-DQUARLO_CORE_FLAGS={core_flags}")
+    cache = os.path.join(BUILD, "CMakeCache.txt")
+    if os.path.exists(cache) and f"CMAKE_HOME_DIRECTORY:INTERNAL={source}\n" not in open(cache).read():
+        shutil.rmtree(BUILD)
     for cmd in (configure, [cmake, "--build", BUILD, "-j", str(os.cpu_count() or 2)]):
         proc = subprocess.run(cmd, capture_output=True, text=True)
         if proc.returncode != 0:

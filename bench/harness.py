@@ -18,6 +18,33 @@ BENCH = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(BENCH)
 GEN = os.path.join(BENCH, "target-gen")
 
+# The sources measured: the working tree, or (the default of bench/run) a
+# snapshot of the last commit, so edits made while the benchmarks run cannot
+# trigger rebuilds in the middle of a measurement.
+SOURCE = REPO
+
+
+def snapshot():
+    """Extracts the last commit into target-gen/snapshot-<commit> (once) and
+    measures that from now on; returns the commit."""
+    global SOURCE
+    commit = subprocess.run(
+        ["git", "-C", REPO, "rev-parse", "--short=10", "HEAD"],
+        capture_output=True, text=True, check=True,
+    ).stdout.strip()
+    root = os.path.join(GEN, f"snapshot-{commit}")
+    if not os.path.isdir(root):
+        partial = root + ".partial"
+        shutil.rmtree(partial, ignore_errors=True)
+        os.makedirs(partial)
+        archive = subprocess.run(
+            ["git", "-C", REPO, "archive", "--format=tar", "HEAD"], capture_output=True, check=True
+        ).stdout
+        subprocess.run(["tar", "-x", "-C", partial], input=archive, check=True)
+        os.rename(partial, root)
+    SOURCE = root
+    return commit
+
 
 def cargo():
     """cargo from rustup's folder when there is one, so `+nightly` works."""
