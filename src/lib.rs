@@ -1,4 +1,68 @@
-//! Procedural macros of the `quarlo` async runtime.
+//! Procedural macros of the `quarlo` async runtime: the entry-point
+//! attributes `#[quarlo::main]` and `#[quarlo::test]`, which run an
+//! `async fn` on a runtime of its own, and two hidden building blocks of the
+//! runtime's `select!` macro.
+//!
+//! # Reach them through `quarlo`
+//!
+//! Programs do not depend on this crate and do not name it. They depend on
+//! `quarlo`, which re-exports the macros, and write `#[quarlo::main]` on their
+//! `async fn main` and `#[quarlo::test]` on their `async fn` tests, not
+//! `#[quarlo_macros::main]`:
+//!
+//! ```
+//! #[quarlo::main(flavor = "current_thread")]
+//! async fn main() {
+//!     let answer = async { 6 * 7 }.await;
+//!     assert_eq!(answer, 42);
+//! }
+//! ```
+//!
+//! ```
+//! #[quarlo::test]
+//! async fn answers() {
+//!     assert_eq!(async { 6 * 7 }.await, 42);
+//! }
+//! # fn main() {}
+//! ```
+//!
+//! Each attribute turns the `async fn` into an ordinary function that builds
+//! a runtime as its options ask and blocks on the function's own body. The
+//! options, their defaults and the errors that misused ones report are
+//! described with [`main`](macro@main) and [`test`](macro@test).
+//!
+//! # Which pair `quarlo` offers
+//!
+//! The macros behind `quarlo::main` and `quarlo::test` depend on the runtimes
+//! that `quarlo` is built with, which its features choose:
+//!
+//! | Features of `quarlo` | `#[quarlo::main]` is | `#[quarlo::test]` is |
+//! |---|---|---|
+//! | `rt-multi-thread` (which turns on `rt`) | [`main`](macro@main) | [`test`](macro@test) |
+//! | `rt` alone | [`main_rt`](macro@main_rt) | [`test_rt`](macro@test_rt) |
+//! | neither | [`main_fail`](macro@main_fail) | [`test_fail`](macro@test_fail) |
+//!
+//! The `_rt` pair takes the same options but refuses the `multi_thread`
+//! flavor, which is also the default flavor of `main`; the `_fail` pair
+//! reports on every use that one of the two features is needed. Whichever
+//! pair stands behind them, write `#[quarlo::main]` and `#[quarlo::test]`: the
+//! names with a suffix exist for the runtime's re-export.
+//!
+//! `select_priv_declare_output_enum` and `select_priv_clean_pattern` are what
+//! `quarlo::select!` expands into. They are hidden from this documentation
+//! and are not part of the public interface.
+//!
+//! # Building needs a C++ compiler
+//!
+//! The logic of the macros is written in C++20 and compiled by this crate's
+//! build script, so the machine that builds a program using `quarlo` needs a
+//! C++20 compiler (g++ or clang++) as well as Rust. The build script uses the
+//! compiler named by the `CXX` environment variable, with the flags of
+//! `CXXFLAGS`, and otherwise the first of `c++`, `g++` and `clang++` that
+//! runs; it links the C++ runtime library that this compiler uses (libstdc++,
+//! or libc++ with `CXXFLAGS=-stdlib=libc++`). The C++ code runs only inside
+//! the Rust compiler while it expands the macros: the program that is built
+//! contains none of it and links no C++ library.
 
 #[path = "../host/bridge.rs"]
 mod bridge;
@@ -125,10 +189,10 @@ const CLEAN_PATTERN: u32 = 7;
 ///
 /// Misused options (an unknown name, a value of the wrong kind, an option
 /// the flavor does not take, an option given twice) and unsuitable functions
-/// (not `async`; a function named `main` with parameters) are reported as compile errors on the offending
-/// tokens. The function is still emitted, built for a current-thread runtime
-/// with no options, so code that calls it keeps compiling while the error is
-/// fixed.
+/// (not `async`; a function named `main` with parameters) are reported as
+/// compile errors on the offending tokens, one error per attribute. The
+/// function is still emitted, built for a current-thread runtime with no
+/// options, so code that calls it keeps compiling while the error is fixed.
 ///
 /// ```compile_fail
 /// #[quarlo::main(flavor = "current_thread", worker_threads = 4)]
@@ -220,7 +284,8 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// # fn main() {}
 /// ```
 ///
-/// A paused clock, as tests of timeouts like, and the usual test attributes:
+/// A paused clock, which suits tests of timeouts, and the usual test
+/// attributes:
 ///
 /// ```
 /// #[quarlo::test(start_paused = true)]
@@ -258,10 +323,10 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 ///
 /// Misused options (an unknown name, a value of the wrong kind, an option
 /// the flavor does not take, an option given twice) and unsuitable functions
-/// (not `async`; a second test attribute) are reported as compile errors on the offending
-/// tokens. The function is still emitted, built for a current-thread runtime
-/// with no options, so code that calls it keeps compiling while the error is
-/// fixed.
+/// (not `async`; a second test attribute) are reported as compile errors on
+/// the offending tokens, one error per attribute. The function is still
+/// emitted, built for a current-thread runtime with no options, so code that
+/// calls it keeps compiling while the error is fixed.
 ///
 /// ```compile_fail
 /// #[quarlo::test]
@@ -299,26 +364,75 @@ pub fn test_rt(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(TEST_RT, args, item)
 }
 
-/// Always fails: the runtime was built without any of its runtimes.
+/// The `#[quarlo::main]` of a `quarlo` built with neither of its runtimes
+/// (neither feature `rt` nor `rt-multi-thread`): every use is a compile
+/// error.
+///
+/// Whatever its arguments and whatever it stands on, the attribute reports
+/// `The #[quarlo::main] macro requires rt or rt-multi-thread.` on itself, and
+/// the item it stands on is dropped. Turn on a runtime feature of `quarlo` to
+/// get [`main`](macro@main) (with `rt-multi-thread`) or
+/// [`main_rt`](macro@main_rt) (with `rt` alone) in its place:
+///
+/// ```toml
+/// [dependencies]
+/// quarlo = { version = "0.1", features = ["rt-multi-thread"] }
+/// ```
+///
+/// ```compile_fail
+/// #[quarlo_macros::main_fail]
+/// async fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn main_fail(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(MAIN_FAIL, args, item)
 }
 
-/// Always fails: the runtime was built without any of its runtimes.
+/// The `#[quarlo::test]` of a `quarlo` built with neither of its runtimes
+/// (neither feature `rt` nor `rt-multi-thread`): every use is a compile
+/// error.
+///
+/// Whatever its arguments and whatever it stands on, the attribute reports
+/// `The #[quarlo::test] macro requires rt or rt-multi-thread.` on itself, and
+/// the item it stands on is dropped. Turn on a runtime feature of `quarlo`,
+/// for example for the tests alone:
+///
+/// ```toml
+/// [dev-dependencies]
+/// quarlo = { version = "0.1", features = ["rt"] }
+/// ```
+///
+/// to get [`test`](macro@test) (with `rt-multi-thread`) or
+/// [`test_rt`](macro@test_rt) (with `rt` alone) in its place.
+///
+/// ```compile_fail
+/// #[quarlo_macros::test_fail]
+/// async fn checks() {}
+/// # fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn test_fail(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(TEST_FAIL, args, item)
 }
 
-/// Implementation detail of `select!`; not part of the public interface.
+/// Declares the output enumeration of one `quarlo::select!`, a variant per
+/// branch, and the bit-mask type of its branches.
+///
+/// An implementation detail of `quarlo::select!`, hidden from the
+/// documentation: not part of the public interface, and free to change in
+/// any release. Use `quarlo::select!` instead.
 #[doc(hidden)]
 #[proc_macro]
 pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
     bridge::expand(DECLARE_OUTPUT_ENUM, input, TokenStream::new())
 }
 
-/// Implementation detail of `select!`; not part of the public interface.
+/// Gives back one `quarlo::select!` branch pattern without its binding
+/// modifiers (`ref`, `mut` and the `mut` of `&mut`).
+///
+/// An implementation detail of `quarlo::select!`, hidden from the
+/// documentation: not part of the public interface, and free to change in
+/// any release. Use `quarlo::select!` instead.
 #[doc(hidden)]
 #[proc_macro]
 pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
