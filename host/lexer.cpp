@@ -246,6 +246,11 @@ std::optional<Fail> Lexer::quote_mark() {
   if (first.code == 'r' && second.code == '#' &&
       lexing::is_ident_start(lexing::decode(text_, quote + 3).code)) {
     end = lexing::skip_ident(text_, quote + 3);  // a raw lifetime, `'r#name`
+    std::string_view raw = text_.substr(quote + 3, end - quote - 3);
+    for (std::string_view word : NOT_RAW) {
+      if (raw == word)
+        return Fail{quote, end, "`'r#" + std::string(raw) + "` cannot be a raw lifetime"};
+    }
   } else {
     end = name + first.size;
     for (lexing::Char c = lexing::decode(text_, end);

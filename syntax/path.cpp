@@ -57,11 +57,13 @@ Result<Cursor> skip_qself(const Cursor& at) {
 }
 
 // Checks a path and steps over it; fills `out` (whose tokens stay empty).
+// Generic arguments nest through `scan_type`, which opens the nesting level,
+// so that one level of `A<B<…>>` costs one level of the limit.
 Result<Cursor> scan_path(const Cursor& at, PathStyle style, Path* out) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
   // A `$path:path` fragment: the none-delimited group is the path.
   if (auto none = at.group(Delimiter::None)) {
+    NestingGuard guard;
+    if (!guard.ok()) return guard.error(at);
     QUARLO_TRY(inner, scan_path(none->inside, style, out));
     QUARLO_TRY(end, expect_end(inner));
     (void)end;
@@ -131,8 +133,6 @@ Result<Cursor> skip_path(const Cursor& at, PathStyle style) {
 }
 
 Result<Cursor> skip_generic_args(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
   QUARLO_TRY(open, expect_punct(at, '<'));
   Cursor c = open.rest;
   while (!c.punct('>')) {
