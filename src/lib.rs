@@ -198,6 +198,8 @@ const CLEAN_PATTERN: u32 = 7;
 /// #[quarlo::main(flavor = "current_thread", worker_threads = 4)]
 /// async fn main() {}
 /// ```
+// The expansion example shows the generated `fn main` on purpose.
+#[allow(clippy::needless_doctest_main)]
 #[proc_macro_attribute]
 pub fn main(args: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(MAIN, args, item)

@@ -2,6 +2,8 @@
 //! combination, checked against the builder calls the generated code makes,
 //! and the kinds of function the macro must carry through unchanged.
 #![cfg(feature = "rt-multi-thread")]
+// Signatures are written the unusual ways users may write them.
+#![allow(clippy::multiple_bound_locations)]
 
 extern crate quarlo as my_rt;
 

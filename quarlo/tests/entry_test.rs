@@ -3,6 +3,8 @@
 //! the options a test may take. Each test checks from inside its body the
 //! builder calls that started it.
 #![cfg(feature = "rt-multi-thread")]
+// An explicit `-> ()` is one of the return types under test.
+#![allow(clippy::unused_unit)]
 
 use quarlo::runtime::recorded;
 
