@@ -7,6 +7,7 @@
 #include <exception>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/dispatch.h"
@@ -113,21 +114,34 @@ T* copy_out(const T* data, size_t n) {
   return p;
 }
 
-void set_message(QuarloOutput* out, const std::string& message) noexcept {
-  out->message = static_cast<char*>(std::malloc(message.size() + 1));
+// `head` then `tail` as the message. Allocates with malloc alone, so that it
+// still works when `operator new` has just failed.
+void set_message(QuarloOutput* out, std::string_view head, std::string_view tail = {}) noexcept {
+  size_t len = head.size() + tail.size();
+  out->message = static_cast<char*>(std::malloc(len + 1));
   if (out->message == nullptr) return;
-  std::memcpy(out->message, message.data(), message.size());
-  out->message[message.size()] = 0;
-  out->message_len = message.size();
+  std::memcpy(out->message, head.data(), head.size());
+  std::memcpy(out->message + head.size(), tail.data(), tail.size());
+  out->message[len] = 0;
+  out->message_len = len;
 }
 
 }  // namespace
 }  // namespace quarlo::host
 
+#ifdef QUARLO_FAULT_INJECTION
+// Test builds of the core only: arms the faults that marker identifiers at
+// the top level of the input ask for (defined by the fault-injection tests).
+void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
+#endif
+
 extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
                              QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
   *out = QuarloOutput{};
+#ifdef QUARLO_FAULT_INJECTION
+  quarlo_arm_faults(args, item);
+#endif
   try {
     BridgeHost host(context, open_group);
     HostScope scope(&host);
@@ -152,7 +166,7 @@ extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream it
     set_message(out, "out of memory in the quarlo macro core");
   } catch (std::exception& e) {
     quarlo_free_output(out);
-    set_message(out, std::string("internal error in the quarlo macro core: ") + e.what());
+    set_message(out, "internal error in the quarlo macro core: ", e.what());
   } catch (...) {
     quarlo_free_output(out);
     set_message(out, "internal error in the quarlo macro core");
