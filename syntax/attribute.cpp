@@ -60,11 +60,13 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
 
   // The content is a path followed by anything; it is also a meta item when
   // what follows is nothing, one delimited group, or `=` and an expression.
-  QUARLO_TRY(path, parse_path(bracket->inside, PathStyle::Meta));
+  // `#[$m]` with a `$m:meta` fragment holds a none-delimited group around it.
+  Cursor content = bracket->inside;
+  if (auto none = content.group(Delimiter::None); none && none->after.eof()) content = none->inside;
+  QUARLO_TRY(path, parse_path(content, PathStyle::Meta));
   attr.path = std::move(path.value);
   attr.args = path.rest.tokens_until(path.rest.advance(path.rest.remaining()));
-  if (auto meta = parse_meta(bracket->inside); meta && meta->rest.eof())
-    attr.meta = std::move(meta->value);
+  if (auto meta = parse_meta(content); meta && meta->rest.eof()) attr.meta = std::move(meta->value);
   return Step<Attribute>{std::move(attr), bracket->after};
 }
 

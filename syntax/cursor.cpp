@@ -39,9 +39,22 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::literal() const {
 }
 
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::lifetime() const {
-  if (remaining() < 2 || !pos_->is_punct('\'') || pos_->spacing() != Spacing::Joint ||
-      !pos_[1].is_ident())
-    return std::nullopt;
+  auto plain = [](const Cursor& c) {
+    return c.remaining() >= 2 && c.pos_->is_punct('\'') && c.pos_->spacing() == Spacing::Joint &&
+           c.pos_[1].is_ident();
+  };
+  // A `$lt:lifetime` fragment: a none-delimited group around exactly the
+  // lifetime (or around such a group, once per macro that passed it on).
+  if (auto none = group(Delimiter::None)) {
+    Cursor inner = none->inside;
+    while (auto nested = inner.group(Delimiter::None)) {
+      if (!nested->after.eof()) return std::nullopt;
+      inner = nested->inside;
+    }
+    if (inner.remaining() != 2 || !plain(inner)) return std::nullopt;
+    return std::pair{inner.pos_, none->after};
+  }
+  if (!plain(*this)) return std::nullopt;
   return std::pair{pos_, advance(2)};
 }
 

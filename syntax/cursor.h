@@ -61,7 +61,8 @@ class Cursor {
   // but the last must be joint to the next.
   std::optional<std::pair<const TokenTree*, Cursor>> op(std::string_view chars) const;
   std::optional<std::pair<const TokenTree*, Cursor>> literal() const;
-  // A lifetime: `'` joint followed by an identifier. Returns the `'`.
+  // A lifetime: `'` joint followed by an identifier, or a none-delimited
+  // group holding just that (a `$lt:lifetime` fragment). Returns the `'`.
   std::optional<std::pair<const TokenTree*, Cursor>> lifetime() const;
 
   // A group with delimiter `delim`, opened.

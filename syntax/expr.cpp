@@ -285,7 +285,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
   if (word == "move") return closure(at.next(), ctx);
   if (word == "break" || word == "continue" || word == "return") {
     Cursor c = at.next();
-    if (word != "return" && c.lifetime()) c = c.advance(2);
+    if (auto label = c.lifetime(); label && word != "return") c = label->second;
     if (word == "continue" || !can_begin_expr(c, ctx)) return c;
     return nested_binary(c, Prec::Any, Context{ctx.no_struct, false});
   }
@@ -377,7 +377,7 @@ Status struct_fields(Cursor c) {
 }
 
 Result<Cursor> labelled(const Cursor& at) {
-  Cursor c = at.advance(2);
+  Cursor c = at.lifetime()->second;
   QUARLO_TRY(colon, expect_punct(c, ':'));
   c = colon.rest;
   if (c.keyword("loop") || c.keyword("while") || c.keyword("for")) return loop_expr(c);

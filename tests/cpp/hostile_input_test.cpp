@@ -1,7 +1,9 @@
 // Inputs that fuzzing and the hostile-input compiles found mishandled, kept
-// as cases: every token the lexer makes lexes back as itself, and a nesting
-// level of generic arguments costs one level of the nesting limit.
+// as cases: every token the lexer makes lexes back as itself, a nesting level
+// of generic arguments costs one level of the nesting limit, and attributes
+// and lifetimes handed on by `macro_rules!` fragments read as written.
 #include <string>
+#include <vector>
 
 #include "host/dispatch.h"
 #include "tests/cpp/support.h"
@@ -35,12 +37,19 @@ std::string nested(const std::string& open, size_t depth, const std::string& inn
   return out;
 }
 
-// How many rendered errors `#[quarlo::main]` appends to `item`.
+// The messages of the errors that row `row` appends to `item`.
+std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
+  host::TokenStream out = host::dispatch(row, {}, Source(item).tokens());
+  std::vector<std::string> messages;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].is_ident("compile_error") && i + 2 < out.size())
+      messages.push_back(out[i + 2].stream()[0].text());
+  }
+  return messages;
+}
+
 size_t errors_after_main(const std::string& item) {
-  host::TokenStream out = host::dispatch(host::ROW_MAIN, {}, test::lex(item));
-  size_t errors = 0;
-  for (const host::TokenTree& tree : out) errors += tree.is_ident("compile_error");
-  return errors;
+  return errors_after(host::ROW_MAIN, item).size();
 }
 
 TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
@@ -58,6 +67,26 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
     EXPECT_EQ(errors_after_main(item), 0u) << item.substr(0, 30);
   // Beyond the limit it is still one error value, not a crash.
   EXPECT_EQ(errors_after_main("async fn f() -> " + nested("V<", 100000, "u8", ">") + " {}"), 1u);
+}
+
+TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
+  // `«…»` is the none-delimited group of a fragment: `#[$m]` with `$m:meta`,
+  // and every `$lt:lifetime`. Both once gave "unexpected token" or "expected
+  // an identifier" on valid functions.
+  const char* fine[] = {
+      "#[«doc = \"x\"»] #[«inline»] async fn f() {}",
+      "async fn f<«'a»>(x: &«'a» str) -> &«'a» str { x }",
+      "async fn f<'a, T: «'a»>(x: &'a T) where «'a»: 'a, for<«'b»> "
+      "T: Fn(&«'b» u8) {}",
+      "async fn f(x: Box<dyn Send + ««'static»»>) {}",
+  };
+  for (const char* item : fine) EXPECT_TRUE(errors_after(host::ROW_MAIN, item).empty()) << item;
+  // A `$m:meta` that is `test` is a second test attribute like `#[test]`.
+  EXPECT_EQ(errors_after(host::ROW_TEST, "#[«test»] async fn t() {}"),
+            std::vector<std::string>{"\"second test attribute is supplied, consider removing or "
+                                     "changing the order of your test attributes\""});
+  // A group that holds more than a lifetime is no lifetime.
+  EXPECT_EQ(errors_after_main("async fn f<«'a 'b»>() {}"), 1u);
 }
 
 }  // namespace
