@@ -1,0 +1,57 @@
+// Fragments of macro_rules! that are not what an option takes: an expression
+// that is no literal, a negative number, a type, an identifier; a `$m:meta`
+// that is a second test attribute; a failing entry point. One error per call,
+// on the fragment's tokens.
+#![allow(dead_code)]
+
+macro_rules! value {
+    ($name:ident, $value:expr) => {
+        #[quarlo::main(worker_threads = $value)]
+        async fn $name() {}
+    };
+}
+value!(sum, 1 + 1);
+value!(negative, -1);
+
+macro_rules! typed_value {
+    ($name:ident, $t:ty) => {
+        #[quarlo::main(flavor = $t)]
+        async fn $name() {}
+    };
+}
+typed_value!(type_as_value, Vec<u8>);
+
+macro_rules! ident_value {
+    ($name:ident, $i:ident) => {
+        #[quarlo::main(flavor = $i)]
+        async fn $name() {}
+    };
+}
+ident_value!(ident_as_value, current_thread);
+
+macro_rules! literal_value {
+    ($name:ident, $l:literal) => {
+        #[quarlo::test(flavor = $l)]
+        async fn $name() {}
+    };
+}
+literal_value!(unknown_flavor, "nope");
+
+macro_rules! attributed_test {
+    ($(#[$m:meta])* $name:ident) => {
+        #[quarlo::test]
+        $(#[$m])*
+        async fn $name() {}
+    };
+}
+attributed_test!(#[test] second_test);
+
+macro_rules! failing {
+    ($name:ident, $value:expr) => {
+        #[quarlo_macros::test_fail(worker_threads = $value)]
+        async fn $name() {}
+    };
+}
+failing!(test_fail, 2);
+
+fn main() {}
