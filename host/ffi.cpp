@@ -120,8 +120,8 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
   size_t len = head.size() + tail.size();
   out->message = static_cast<char*>(std::malloc(len + 1));
   if (out->message == nullptr) return;
-  std::memcpy(out->message, head.data(), head.size());
-  std::memcpy(out->message + head.size(), tail.data(), tail.size());
+  if (!head.empty()) std::memcpy(out->message, head.data(), head.size());
+  if (!tail.empty()) std::memcpy(out->message + head.size(), tail.data(), tail.size());
   out->message[len] = 0;
   out->message_len = len;
 }

@@ -1,11 +1,13 @@
 // Inputs that fuzzing and the hostile-input compiles found mishandled, kept
 // as cases: every token the lexer makes lexes back as itself, a nesting level
-// of generic arguments costs one level of the nesting limit, and attributes
-// and lifetimes handed on by `macro_rules!` fragments read as written.
+// of generic arguments costs one level of the nesting limit, attributes and
+// lifetimes handed on by `macro_rules!` fragments read as written, and an
+// abort crosses the C ABI cleanly.
 #include <string>
 #include <vector>
 
 #include "host/dispatch.h"
+#include "host/ffi.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo {
@@ -69,6 +71,24 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
   EXPECT_EQ(errors_after_main("async fn f() -> " + nested("V<", 100000, "u8", ">") + " {}"), 1u);
 }
 
+int no_groups(void*, uint32_t, QuarloInStream*) { return 1; }
+
+TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
+  // The boundary once copied an empty second half of the message from a null
+  // pointer, which the undefined-behaviour sanitizer reports.
+  const char* ident = "x";
+  QuarloInToken args[] = {{QUARLO_IDENT, 0, 1, 0, ident, 1}};
+  QuarloOutput out{};
+  int status = quarlo_expand(host::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
+                             QuarloInStream{nullptr, 0}, nullptr, &no_groups, &out);
+  EXPECT_EQ(status, QUARLO_ABORT);
+  ASSERT_NE(out.message, nullptr);
+  EXPECT_EQ(std::string(out.message, out.message_len), "unexpected macro input");
+  EXPECT_EQ(out.message[out.message_len], '\0');
+  EXPECT_EQ(out.tokens, nullptr);
+  quarlo_free_output(&out);
+}
+
 TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
   // `«…»` is the none-delimited group of a fragment: `#[$m]` with `$m:meta`,
   // and every `$lt:lifetime`. Both once gave "unexpected token" or "expected
@@ -76,8 +96,8 @@ TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
   const char* fine[] = {
       "#[«doc = \"x\"»] #[«inline»] async fn f() {}",
       "async fn f<«'a»>(x: &«'a» str) -> &«'a» str { x }",
-      "async fn f<'a, T: «'a»>(x: &'a T) where «'a»: 'a, for<«'b»> "
-      "T: Fn(&«'b» u8) {}",
+      "async fn f<'a, T: «'a»>(x: &'a T) where «'a»: 'a {}",
+      "async fn f<T>(t: T) where for<«'b»> T: Fn(&«'b» u8) {}",
       "async fn f(x: Box<dyn Send + ««'static»»>) {}",
   };
   for (const char* item : fine) EXPECT_TRUE(errors_after(host::ROW_MAIN, item).empty()) << item;
