@@ -44,7 +44,10 @@ macro_rules! attributed_test {
         async fn $name() {}
     };
 }
-attributed_test!(#[test] second_test);
+attributed_test!(
+    #[test]
+    second_test
+);
 
 macro_rules! failing {
     ($name:ident, $value:expr) => {

@@ -76,7 +76,12 @@ macro_rules! attributed {
         }
     };
 }
-attributed!(#[doc = "A doc attribute from a fragment."] #[inline] #[allow(unused_mut)] meta_fragments);
+attributed!(
+    #[doc = "A doc attribute from a fragment."]
+    #[inline]
+    #[allow(unused_mut)]
+    meta_fragments
+);
 
 macro_rules! select_parts {
     ($s:ident, $p:pat, $value:expr, $($branch:tt)*) => {
@@ -99,8 +104,14 @@ fn calls(run: impl FnOnce()) -> Vec<String> {
 }
 
 fn main() {
-    assert_eq!(calls(literal_and_expr)[..2], ["new_multi_thread", "worker_threads(2)"]);
-    assert_eq!(calls(ident_option)[..2], ["new_current_thread", "start_paused(true)"]);
+    assert_eq!(
+        calls(literal_and_expr)[..2],
+        ["new_multi_thread", "worker_threads(2)"]
+    );
+    assert_eq!(
+        calls(ident_option)[..2],
+        ["new_current_thread", "start_paused(true)"]
+    );
     assert_eq!(path_fragment(), 1);
     assert_eq!(typed_return(), Ok(3));
     assert_eq!(pattern_param((1, [2, 3])), 3);

@@ -21,7 +21,10 @@ async fn r#loop() {}
 fn main() {
     quarlo::runtime::take_recorded();
     raw_options();
-    assert_eq!(quarlo::runtime::take_recorded()[..2], ["new_current_thread", "start_paused(true)"]);
+    assert_eq!(
+        quarlo::runtime::take_recorded()[..2],
+        ["new_current_thread", "start_paused(true)"]
+    );
     raw_absolute_crate();
     assert_eq!(r#match(1u8, 2), 3);
 }

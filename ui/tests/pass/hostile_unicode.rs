@@ -10,11 +10,18 @@ async fn escaped_values() {}
 async fn raw_strings() {}
 
 // A line continuation skips the line break and the blanks after it.
-#[quarlo::main(flavor = "current_\
-                         thread", start_paused = true)]
+#[quarlo::main(
+    flavor = "current_\
+                         thread",
+    start_paused = true
+)]
 async fn continued_line() {}
 
-#[quarlo::main(crate = "::\x71uarlo", UNHANDLED_PANIC = "\u{69}gnore", Flavor = "current_thread")]
+#[quarlo::main(
+    crate = "::\x71uarlo",
+    UNHANDLED_PANIC = "\u{69}gnore",
+    Flavor = "current_thread"
+)]
 async fn absolute_escaped_path() {}
 
 // `worKer_threads` with a Kelvin sign for its `K`: rustc normalises it to `K`.
@@ -44,7 +51,10 @@ fn main() {
     assert_eq!(calls(raw_strings)[1], "unhandled_panic(ShutdownRuntime)");
     assert_eq!(calls(continued_line)[1], "start_paused(true)");
     assert_eq!(calls(absolute_escaped_path)[1], "unhandled_panic(Ignore)");
-    assert_eq!(calls(normalised_name)[..2], ["new_multi_thread", "worker_threads(3)"]);
+    assert_eq!(
+        calls(normalised_name)[..2],
+        ["new_multi_thread", "worker_threads(3)"]
+    );
     assert_eq!(grüße(7u8, "ß"), "7ß");
     assert_eq!(escapes_in_doc(), "🦀 \\ \" A\0");
 }
