@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/utf8.h"
+
 namespace quarlo::host::lexing {
 
 // A lexing error on the bytes [begin, end) of the text.
@@ -19,12 +21,9 @@ struct Fail {
 
 // One decoded character: its code point and its length in bytes. A length of
 // 0 means the bytes are not valid UTF-8 (or the text has ended).
-struct Char {
-  char32_t code = 0;
-  size_t size = 0;
-};
+using Char = Utf8Char;
 
-Char decode(std::string_view text, size_t pos);
+inline Char decode(std::string_view text, size_t pos) { return decode_utf8(text, pos); }
 
 bool is_whitespace(char32_t c);
 // ASCII exactly as Rust has it; every other character that is neither

@@ -2,6 +2,7 @@
 #include "syntax/literal.h"
 
 #include "host/error.h"
+#include "host/utf8.h"
 #include "syntax/depth.h"
 
 namespace quarlo::syntax {
@@ -30,24 +31,6 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 enum class StrForm : uint8_t { Str, Bytes, CStr };
@@ -99,7 +82,7 @@ bool decode_escape(std::string_view s, size_t& i, StrForm form, std::string& out
       if (i >= s.size() || digits == 0) return false;
       ++i;  // '}'
       if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      append_utf8(out, cp);
+      host::append_utf8(out, cp);
       return true;
     }
     case '\n':

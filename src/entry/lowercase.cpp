@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "host/utf8.h"
+
 namespace quarlo::entry {
 namespace {
 
@@ -23,38 +25,9 @@ struct Decoded {
 };
 
 Decoded decode(std::string_view s, size_t i) {
-  unsigned char b = static_cast<unsigned char>(s[i]);
-  size_t size = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-  if (size == 0 || i + size > s.size()) return {NOT_A_CHAR, 1};
-  if (size == 1) return {b, 1};
-  uint32_t code = b & (0x7F >> size);
-  for (size_t k = 1; k < size; ++k) {
-    unsigned char c = static_cast<unsigned char>(s[i + k]);
-    if ((c >> 6) != 0x2) return {NOT_A_CHAR, 1};
-    code = (code << 6) | (c & 0x3F);
-  }
-  static constexpr uint32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < SMALLEST[size] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return {NOT_A_CHAR, 1};
-  return {code, size};
-}
-
-void encode(uint32_t code, std::string& out) {
-  if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
-  } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
+  host::Utf8Char c = host::decode_utf8(s, i);
+  if (c.size == 0) return {NOT_A_CHAR, 1};
+  return {c.code, c.size};
 }
 
 bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {
@@ -121,12 +94,12 @@ std::string to_lowercase(std::string_view text) {
       // looked for past case-ignorable characters (size_t wraps at the start).
       bool final =
           cased_beyond_ignorables(codes, i - 1, -1) && !cased_beyond_ignorables(codes, i + 1, 1);
-      encode(final ? FINAL_SIGMA : SMALL_SIGMA, out);
+      host::append_utf8(out, final ? FINAL_SIGMA : SMALL_SIGMA);
     } else if (const unicode::MultiLower* multi = multi_lower(code)) {
       for (uint32_t c : multi->lower)
-        if (c != 0) encode(c, out);
+        if (c != 0) host::append_utf8(out, c);
     } else {
-      encode(simple_lower(code), out);
+      host::append_utf8(out, simple_lower(code));
     }
     byte += decoded[i].size;
   }

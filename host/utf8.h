@@ -1,0 +1,21 @@
+// UTF-8 decoding and encoding of single code points, shared by the lexer,
+// the literal decoder and the lower-casing of option names.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quarlo::host {
+
+// One code point and the bytes it took; `size` is 0 when no valid UTF-8
+// sequence starts at the position (overlong forms and surrogates included).
+struct Utf8Char {
+  char32_t code = 0;
+  size_t size = 0;
+};
+
+Utf8Char decode_utf8(std::string_view text, size_t pos);
+void append_utf8(std::string& out, char32_t code);
+
+}  // namespace quarlo::host
