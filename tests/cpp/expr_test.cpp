@@ -210,39 +210,15 @@ TEST(Expr, NestingDepthIsBounded) {
   }
 }
 
-// Builds `n` parenthesis groups nested around `1`, and takes them apart one
-// level at a time so that destroying them does not recurse either.
-class DeepGroups {
- public:
-  DeepGroups(size_t n, Delimiter delim) {
-    stream_.push(TokenTree::literal("1"));
-    for (size_t i = 0; i < n; ++i) {
-      TokenStream outer;
-      outer.push(TokenTree::group(delim, std::move(stream_)));
-      stream_ = std::move(outer);
-    }
-  }
-  ~DeepGroups() {
-    while (!stream_.is_empty() && stream_[0].is_group()) {
-      TokenStream inner = std::move(stream_.trees()[0].mutable_stream());
-      stream_ = std::move(inner);
-    }
-  }
-  const TokenStream& stream() const { return stream_; }
-
- private:
-  TokenStream stream_;
-};
-
 TEST(Expr, DeeplyNestedGroupsGiveAnError) {
   for (Delimiter delim :
        {Delimiter::Parenthesis, Delimiter::Bracket, Delimiter::Brace, Delimiter::None}) {
-    DeepGroups deep(100000, delim);
+    test::DeepGroups deep(100000, TokenTree::literal("1"), delim);
     auto e = parse_expr(Cursor(deep.stream()));
     ASSERT_FALSE(e.ok());
     EXPECT_EQ(e.error().message(), "nesting too deep");
     // What the compiler itself accepts still reads.
-    DeepGroups fine(900, delim);
+    test::DeepGroups fine(900, TokenTree::literal("1"), delim);
     EXPECT_TRUE(parse_expr(Cursor(fine.stream())).ok());
   }
   // Calls and struct literals nest as well.

@@ -208,36 +208,12 @@ TEST(Pattern, SeesThroughAHandBuiltNoneGroup) {
   EXPECT_TRUE(test::same_tokens(parsed->into_tokens(), input, {true, true}));
 }
 
-// `n` groups nested around `x`, taken apart one level at a time so that
-// destroying them does not recurse.
-class DeepGroups {
- public:
-  explicit DeepGroups(size_t n) {
-    stream_.push(TokenTree::ident("x"));
-    for (size_t i = 0; i < n; ++i) {
-      TokenStream outer;
-      outer.push(TokenTree::group(Delimiter::Parenthesis, std::move(stream_)));
-      stream_ = std::move(outer);
-    }
-  }
-  ~DeepGroups() {
-    while (!stream_.is_empty() && stream_[0].is_group()) {
-      TokenStream inner = std::move(stream_.trees()[0].mutable_stream());
-      stream_ = std::move(inner);
-    }
-  }
-  const TokenStream& stream() const { return stream_; }
-
- private:
-  TokenStream stream_;
-};
-
 TEST(Pattern, NestingDepthIsBounded) {
-  DeepGroups deep(100000);
+  test::DeepGroups deep(100000, TokenTree::ident("x"));
   auto p = parse_pattern(Cursor(deep.stream()));
   ASSERT_FALSE(p.ok());
   EXPECT_EQ(p.error().message(), "nesting too deep");
-  EXPECT_TRUE(parse_pattern(Cursor(DeepGroups(900).stream())).ok());
+  EXPECT_TRUE(parse_pattern(Cursor(test::DeepGroups(900, TokenTree::ident("x")).stream())).ok());
 
   for (const char* prefix : {"&", "box ", "x @ "}) {
     std::string many;

@@ -313,34 +313,12 @@ TEST(Signature, LooksThroughFragmentGroups) {
   EXPECT_EQ(bad.text_of(failed.error().start()), "u8");
 }
 
-// Builds `( ( … ( u8 ) … ) )` nested `depth` deep, by hand: text that deep
-// would stop in the lexer first.
-TokenTree nested_parens(size_t depth) {
-  TokenStream inner;
-  inner.push(TokenTree::ident("u8"));
-  TokenTree tree = TokenTree::group(Delimiter::Parenthesis, std::move(inner));
-  for (size_t i = 1; i < depth; ++i) {
-    TokenStream wrap;
-    wrap.push(std::move(tree));
-    tree = TokenTree::group(Delimiter::Parenthesis, std::move(wrap));
-  }
-  return tree;
-}
-
-// Takes a deep tree apart one level at a time, so that dropping it does not
-// recurse once per level.
-void dismantle(TokenTree tree) {
-  while (tree.is_group() && !tree.stream().is_empty()) {
-    TokenTree child = std::move(tree.mutable_stream().trees().front());
-    tree = std::move(child);
-  }
-}
-
 TEST(Signature, DeepNestingIsAnErrorValue) {
   const size_t depths[] = {100, 2000, 100000};
   for (size_t depth : depths) {
     TokenStream tokens = test::lex("fn f() -> {}");
-    tokens.trees().insert(tokens.trees().begin() + 5, nested_parens(depth));
+    tokens.trees().insert(tokens.trees().begin() + 5,
+                          test::nested_groups(depth, TokenTree::ident("u8")));
     auto parsed = parse_signature(Cursor(tokens));
     if (depth < host::MAX_NESTING_DEPTH) {
       EXPECT_TRUE(parsed) << depth;
@@ -348,7 +326,7 @@ TEST(Signature, DeepNestingIsAnErrorValue) {
       ASSERT_FALSE(parsed) << depth;
       EXPECT_EQ(parsed.error().message(), "nesting too deep") << depth;
     }
-    dismantle(std::move(tokens.trees()[5]));
+    test::dismantle(std::move(tokens.trees()[5]));
   }
   // Nesting without groups: references and generic arguments, from text.
   const std::string deep[] = {

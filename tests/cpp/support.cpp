@@ -278,6 +278,29 @@ std::string to_string(const TokenTree& tree, PrintOptions options) {
   return same_tokens(actual, lex(expected), options);
 }
 
+TokenTree nested_groups(size_t depth, TokenTree core, host::Delimiter delim) {
+  TokenTree tree = std::move(core);
+  for (size_t i = 0; i < depth; ++i) {
+    TokenStream wrap;
+    wrap.push(std::move(tree));
+    tree = TokenTree::group(delim, std::move(wrap));
+  }
+  return tree;
+}
+
+void dismantle(TokenTree tree) {
+  while (tree.is_group() && !tree.stream().is_empty()) {
+    TokenTree child = std::move(tree.mutable_stream().trees().front());
+    tree = std::move(child);
+  }
+}
+
+DeepGroups::DeepGroups(size_t depth, TokenTree core, host::Delimiter delim) {
+  stream_.push(nested_groups(depth, std::move(core), delim));
+}
+
+DeepGroups::~DeepGroups() { dismantle(std::move(stream_.trees().front())); }
+
 }  // namespace quarlo::test
 
 namespace quarlo::host {

@@ -113,6 +113,30 @@ struct CompareOptions {
 ::testing::AssertionResult same_tokens(const TokenStream& actual, std::string_view expected,
                                        CompareOptions options = {});
 
+// `depth` groups with `delim` nested around `core`, built by hand: text that
+// deep would stop in the lexer first. `nested_groups(0, core)` is `core`.
+TokenTree nested_groups(size_t depth, TokenTree core,
+                        host::Delimiter delim = host::Delimiter::Parenthesis);
+
+// Takes a deep tree apart one level at a time, so that dropping it does not
+// recurse once per level.
+void dismantle(TokenTree tree);
+
+// A stream holding `nested_groups(depth, core, delim)`, dismantled when
+// destroyed.
+class DeepGroups {
+ public:
+  DeepGroups(size_t depth, TokenTree core, host::Delimiter delim = host::Delimiter::Parenthesis);
+  ~DeepGroups();
+  DeepGroups(const DeepGroups&) = delete;
+  DeepGroups& operator=(const DeepGroups&) = delete;
+
+  const TokenStream& stream() const { return stream_; }
+
+ private:
+  TokenStream stream_;
+};
+
 }  // namespace quarlo::test
 
 namespace quarlo::host {
