@@ -28,11 +28,11 @@ constexpr std::string_view IDENTS[] = {
     "ref", "return", "self", "Self", "static", "struct", "super", "trait", "true", "type", "unsafe",
     "use", "where", "while", "box", "yield", "try", "gen", "union", "macro_rules",
     // what the macros look for
-    "main", "test", "flavor", "worker_threads", "start_paused", "crate", "unhandled_panic",
-    "core_threads", "core", "std", "prelude", "v1", "rust_2021", "compile_error", "doc", "allow",
-    "cfg", "should_panic", "quarlo", "runtime", "FLAVOR", "Worker_Threads", "START_PAUSED", "Some",
-    "None", "Ok", "Err", "Foo", "Bar", "x", "y", "_", "_0", "a", "b", "T", "u8", "i32", "Result",
-    "String", "Option", "Vec", "Box", "Pin", "Future", "Output", "Default", "default",
+    "main", "test", "flavor", "worker_threads", "start_paused", "unhandled_panic", "core_threads",
+    "core", "std", "prelude", "v1", "rust_2021", "compile_error", "doc", "allow", "cfg",
+    "should_panic", "quarlo", "runtime", "FLAVOR", "Worker_Threads", "START_PAUSED", "Some", "None",
+    "Ok", "Err", "Foo", "Bar", "x", "y", "_", "_0", "a", "b", "T", "u8", "i32", "Result", "String",
+    "Option", "Vec", "Box", "Pin", "Future", "Output", "Default", "default",
     // raw identifiers
     "r#type", "r#crate", "r#fn", "r#async", "r#main", "r#flavor", "r#ref", "r#mut", "r#match",
     "r#worker_threads", "r#test",
@@ -62,7 +62,7 @@ constexpr std::string_view FLOATS[] = {"1.5", "0.0", "1e10", "1E-7", "2.5e+3", "
 constexpr std::string_view CHARS[] = {"'x'",      "'\\''",      "'\\\\'", "'\\0'", "'\\x7f'",
                                       "'\\u{0}'", "'\xC3\xA9'", "'\"'",   "'\\t'", "'\\r'"};
 
-constexpr char DELIM_PUNCT[] = "=<>!~+-*/%^&|@.,;:#$?'";
+constexpr char PUNCT_CHARS[] = "=<>!~+-*/%^&|@.,;:#$?'";
 
 template <size_t N>
 std::string_view pick(const std::string_view (&table)[N], uint8_t b) {
@@ -212,7 +212,7 @@ TokenStream Decoder::run() {
         break;
       case 1: {
         uint8_t b = in_.byte();
-        char ch = DELIM_PUNCT[(b >> 1) % (sizeof DELIM_PUNCT - 1)];
+        char ch = PUNCT_CHARS[(b >> 1) % (sizeof PUNCT_CHARS - 1)];
         push(TokenTree::punct(ch, (b & 1) ? Spacing::Joint : Spacing::Alone, spans_.next()));
         break;
       }

@@ -1,7 +1,8 @@
 // Arguments and items built by macro_rules!: `$e:expr`, `$l:literal`,
 // `$t:ty`, `$p:pat`, `$vis:vis`, `$lt:lifetime`, `$m:meta`, `$b:block` and
 // `$path:path` arrive in none-delimited groups, `$i:ident` bare, and they
-// reach every macro: the entry points, and both select helpers.
+// reach every macro: the entry points and their `_rt` variants, and both
+// select helpers.
 #![allow(dead_code)]
 
 macro_rules! values {
@@ -97,6 +98,22 @@ macro_rules! select_parts {
 }
 select_parts!(s, (ref mut s, _), (String::from("moved"), 1), a b);
 
+macro_rules! basic_runtime {
+    ($name:ident, $test_name:ident, $flavor:literal, $paused:expr) => {
+        #[quarlo_macros::main_rt(flavor = $flavor, start_paused = $paused)]
+        async fn $name() {}
+
+        #[quarlo_macros::test_rt(start_paused = $paused)]
+        async fn $test_name() {}
+    };
+}
+basic_runtime!(
+    main_rt_fragments,
+    test_rt_fragments,
+    "current_thread",
+    false
+);
+
 fn calls(run: impl FnOnce()) -> Vec<String> {
     quarlo::runtime::take_recorded();
     run();
@@ -111,6 +128,10 @@ fn main() {
     assert_eq!(
         calls(ident_option)[..2],
         ["new_current_thread", "start_paused(true)"]
+    );
+    assert_eq!(
+        calls(main_rt_fragments)[..2],
+        ["new_current_thread", "start_paused(false)"]
     );
     assert_eq!(path_fragment(), 1);
     assert_eq!(typed_return(), Ok(3));
