@@ -51,7 +51,9 @@ fn main() {
                 let output = Command::new(&cxx)
                     .args([
                         "-std=c++20",
-                        "-O2",
+                        // -O1 builds the core about 7% faster than -O2 and
+                        // expands as fast (bench/README.md, `bench/run flags`).
+                        "-O1",
                         "-fPIC",
                         "-fvisibility=hidden",
                         "-Wall",

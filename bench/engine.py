@@ -12,17 +12,18 @@ import harness
 from harness import say
 
 BUILD = os.path.join(harness.GEN, "engine")
+# The flags build.rs compiles the core with.
+BUILD_RS_FLAGS = "-O1 -fPIC -fvisibility=hidden"
 
 
-def build(core_flags=None):
+def build(core_flags=BUILD_RS_FLAGS):
     cmake = shutil.which("cmake")
     if cmake is None:
         harness.fail("cmake is missing (Debian: apt-get install cmake)")
         return None
     source = os.path.join(harness.SOURCE, "bench")
     configure = [cmake, "-S", source, "-B", BUILD, "-DCMAKE_BUILD_TYPE="]
-    if core_flags is not None:
-        configure.append(f"-DQUARLO_CORE_FLAGS={core_flags}")
+    configure.append(f"-DQUARLO_CORE_FLAGS={core_flags}")
     cache = os.path.join(BUILD, "CMakeCache.txt")
     if os.path.exists(cache) and f"CMAKE_HOME_DIRECTORY:INTERNAL={source}\n" not in open(cache).read():
         shutil.rmtree(BUILD)
