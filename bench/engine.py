@@ -5,6 +5,7 @@ the medians, the per-token cost of long bodies and how it scales.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 
@@ -67,6 +68,27 @@ def run(binary, repetitions):
     return medians, errors
 
 
+def instructions(binary, name, collect="quarlo::host::dispatch*"):
+    """Instructions of one call of benchmark `name` (valgrind's callgrind
+    counts them the same on a busy machine), or None without valgrind."""
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
+        return None
+    out = os.path.join(BUILD, "callgrind.out")
+    proc = subprocess.run(
+        [valgrind, "--tool=callgrind", f"--callgrind-out-file={out}",
+         f"--toggle-collect={collect}", binary, f"--benchmark_filter=^{name}$",
+         "--benchmark_min_time=1e-9", "--benchmark_format=json"],
+        capture_output=True, text=True,
+    )
+    counted = re.search(r"Collected : (\d+)", proc.stderr)
+    try:
+        runs = json.loads(proc.stdout)["benchmarks"][0]["iterations"]
+    except (json.JSONDecodeError, KeyError, IndexError):
+        return None
+    return int(counted.group(1)) / runs if counted and runs else None
+
+
 def micros(entry):
     scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[entry.get("time_unit", "ns")]
     return entry["cpu_time"] * scale
@@ -106,5 +128,21 @@ def measure(repetitions):
             f"BM_statements/{n}", micros(entry), per_token[n], tokens))
     if 1000 in per_token and 100000 in per_token:
         say("%-44s %10.3fx  (1.00 = linear in top-level tokens)" % (
-            "per-token cost, 100,000 vs 1,000 statements", per_token[100000] / per_token[1000]))
+            "per-token time, 100,000 vs 1,000 statements", per_token[100000] / per_token[1000]))
+    counts = {}
+    for name, collect in (("BM_test_typical", None), ("BM_main_typical", None),
+                          ("BM_select_64", None), ("BM_ffi_test_typical", "quarlo_expand"),
+                          ("BM_ffi_huge_nested", "quarlo_expand"),
+                          ("BM_statements/1000", None), ("BM_statements/100000", None)):
+        n = instructions(binary, name, collect or "quarlo::host::dispatch*")
+        if n is None:
+            break
+        counts[name] = n
+        say("%-44s %12.0f instructions per call" % (name, n))
+    if "BM_statements/1000" in counts and "BM_statements/100000" in counts:
+        tokens = {n: medians[f"BM_statements/{n}"].get("tokens_in", 1) for n in (1000, 100000)}
+        say("%-44s %10.3fx  (instructions per token; 1.00 = linear)" % (
+            "per-token work, 100,000 vs 1,000 statements",
+            (counts["BM_statements/100000"] / tokens[100000])
+            / (counts["BM_statements/1000"] / tokens[1000])))
     return medians
