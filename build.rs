@@ -26,8 +26,12 @@ fn main() {
         .map(|flags| flags.split_whitespace().map(str::to_owned).collect())
         .unwrap_or_default();
 
-    let jobs = std::thread::available_parallelism()
-        .map_or(1, |n| n.get())
+    // As many compilers at once as cargo's `-j` allows this build script.
+    println!("cargo:rerun-if-env-changed=NUM_JOBS");
+    let jobs = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|n| n.parse::<usize>().ok())
+        .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
         .max(1);
     let objects: Vec<PathBuf> = sources
         .iter()
