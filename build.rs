@@ -26,8 +26,8 @@ fn main() {
         .map(|flags| flags.split_whitespace().map(str::to_owned).collect())
         .unwrap_or_default();
 
-    // As many compilers at once as cargo's `-j` allows this build script.
-    println!("cargo:rerun-if-env-changed=NUM_JOBS");
+    // As many compilers at once as cargo's `-j` allows this build script; the
+    // count changes nothing in the output, so it is no reason to rebuild.
     let jobs = env::var("NUM_JOBS")
         .ok()
         .and_then(|n| n.parse::<usize>().ok())
