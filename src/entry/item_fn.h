@@ -14,8 +14,8 @@
 namespace quarlo::entry {
 
 using host::Span;
-using host::TokenTree;
 using host::TokenStream;
+using host::TokenTree;
 using syntax::Result;
 
 // The body's braces and statements, printing as one brace group. Borrows the
