@@ -17,19 +17,6 @@ using host::TokenTree;
 
 constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
 
-const char* kind_name(TokenKind kind) {
-  switch (kind) {
-    case TokenKind::Ident:
-      return "identifier";
-    case TokenKind::Punct:
-      return "punctuation";
-    case TokenKind::Literal:
-      return "literal";
-    default:
-      return "group";
-  }
-}
-
 bool relexes_as_itself(const TokenTree& leaf) {
   auto lexed = host::lex(leaf.text());
   if (!lexed) return false;
@@ -107,7 +94,7 @@ void check_well_formed(const TokenStream& stream, const LeafSet& came_in) {
         break;
       default:
         FUZZ_CHECK(came_in.has(tree) || relexes_as_itself(tree),
-                   std::string("made-up ") + kind_name(tree.kind()) + " `" + tree.text() +
+                   std::string("made-up ") + host::kind_name(tree.kind()) + " `" + tree.text() +
                        "` does not lex back as itself");
     }
   }

@@ -11,6 +11,20 @@ thread_local Host* current_host = nullptr;
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
+const char* kind_name(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::Ident:
+      return "identifier";
+    case TokenKind::Punct:
+      return "punctuation";
+    case TokenKind::Literal:
+      return "literal";
+    case TokenKind::Group:
+      return "group";
+  }
+  return "?";
+}
+
 void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
 
 void TokenStream::extend(const TokenStream& other) {

@@ -25,6 +25,8 @@ struct Span {
 };
 
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Group };
+// "identifier", "punctuation", "literal" or "group", for messages.
+const char* kind_name(TokenKind kind);
 enum class Spacing : uint8_t { Alone, Joint };
 enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 

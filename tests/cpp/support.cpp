@@ -60,20 +60,6 @@ const char* close_text(Delimiter d) {
   return "?";
 }
 
-const char* kind_name(TokenKind k) {
-  switch (k) {
-    case TokenKind::Ident:
-      return "identifier";
-    case TokenKind::Punct:
-      return "punctuation";
-    case TokenKind::Literal:
-      return "literal";
-    case TokenKind::Group:
-      return "group";
-  }
-  return "?";
-}
-
 std::string span_suffix(Span span, const PrintOptions& options) {
   if (options.spans == nullptr || span == Span::call_site()) return "";
   return "@[" + options.spans->text_of(span) + "]";
@@ -117,8 +103,8 @@ std::string first_difference(const TokenStream& actual, const TokenStream& expec
     std::string here = path + "[" + std::to_string(i) + "]";
     std::ostringstream why;
     if (a.kind() != e.kind()) {
-      why << "is " << kind_name(a.kind()) << " `" << to_string(a) << "`, expected "
-          << kind_name(e.kind()) << " `" << to_string(e) << "`";
+      why << "is " << host::kind_name(a.kind()) << " `" << to_string(a) << "`, expected "
+          << host::kind_name(e.kind()) << " `" << to_string(e) << "`";
     } else if (a.is_group() && a.delimiter() != e.delimiter()) {
       why << "is delimited by " << open_text(a.delimiter()) << " instead of "
           << open_text(e.delimiter());
