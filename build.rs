@@ -33,15 +33,12 @@ fn main() {
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
         .max(1);
-    let objects: Vec<PathBuf> = sources
-        .iter()
-        .map(|src| {
-            let rel = src.strip_prefix(&root).unwrap_or(src);
-            out.join(rel.to_string_lossy().replace(['/', '\\'], "_"))
-                .with_extension("o")
-        })
-        .collect();
-    let work: Vec<(&PathBuf, &PathBuf)> = sources.iter().zip(objects.iter()).collect();
+    // The sources are compiled as a few unity files: the standard headers
+    // dominate the build, and this parses them a few times instead of once
+    // per source (bench/README.md, cold build).
+    let units = unity_files(&sources, &out);
+    let objects: Vec<PathBuf> = units.iter().map(|unit| unit.with_extension("o")).collect();
+    let work: Vec<(&PathBuf, &PathBuf)> = units.iter().zip(objects.iter()).collect();
     let failures = std::sync::Mutex::new(Vec::new());
     let next = std::sync::atomic::AtomicUsize::new(0);
     std::thread::scope(|scope| {
@@ -112,6 +109,47 @@ fn main() {
         println!("cargo:rustc-link-search=native={}", dir.display());
     }
     println!("cargo:rustc-link-lib=dylib={runtime}");
+}
+
+/// How many unity files the sources are split into: enough to keep two
+/// compilers busy, few enough that the headers are parsed only a few times.
+const UNITY_FILES: usize = 4;
+
+/// Writes `UNITY_FILES` files into `out`, each including a share of
+/// `sources` of about the same size, and returns their paths.
+fn unity_files(sources: &[PathBuf], out: &Path) -> Vec<PathBuf> {
+    let mut by_size: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|src| (std::fs::metadata(src).map(|m| m.len()).unwrap_or(0), src))
+        .collect();
+    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    let count = UNITY_FILES.min(sources.len()).max(1);
+    let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
+    for (size, src) in by_size {
+        let lightest = shares
+            .iter_mut()
+            .min_by_key(|share| share.0)
+            .expect("at least one share");
+        lightest.0 += size;
+        lightest.1.push(src);
+    }
+    shares
+        .into_iter()
+        .enumerate()
+        .map(|(i, (_, mut members))| {
+            members.sort();
+            let text: String = members
+                .iter()
+                .map(|src| format!("#include \"{}\"\n", src.display()))
+                .collect();
+            let unit = out.join(format!("quarlo_core_{i}.cpp"));
+            // Rewritten only when it changes, so an unchanged share keeps its object.
+            if std::fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
+                std::fs::write(&unit, text).expect("writing a unity file into OUT_DIR");
+            }
+            unit
+        })
+        .collect()
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {

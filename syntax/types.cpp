@@ -54,7 +54,7 @@ bool starts_bare_fn(const Cursor& c) {
 }
 
 // A path that may start a type: not a keyword other than the path keywords.
-bool starts_path(const Cursor& c) {
+bool starts_plain_path(const Cursor& c) {
   if (c.op("::")) return true;
   auto id = c.ident();
   if (!id) return false;
@@ -92,7 +92,7 @@ Result<std::optional<Cursor>> skip_bound(const Cursor& at) {
     QUARLO_TRY(after, skip_for_lifetimes(c));
     c = after;
   }
-  if (c == at && !starts_path(c) && !c.group(Delimiter::None)) return std::optional<Cursor>();
+  if (c == at && !starts_plain_path(c) && !c.group(Delimiter::None)) return std::optional<Cursor>();
   QUARLO_TRY(path, skip_path(c, PathStyle::Type));
   return std::optional<Cursor>(path);
 }
@@ -205,7 +205,7 @@ Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
     form = TypeKind::TraitObject;
     return skip_some_bounds(at, allow_plus);
   }
-  if (!starts_path(at) && !at.punct('<')) return expected(at, "a type");
+  if (!starts_plain_path(at) && !at.punct('<')) return expected(at, "a type");
   form = TypeKind::Path;
   QUARLO_TRY(path, skip_path(at, PathStyle::Type));
   // `m!(…)`: a macro in type position.
