@@ -45,7 +45,37 @@ TokenBuilder& TokenBuilder::boolean(bool value, Span span) {
   return *this;
 }
 
-TokenBuilder& TokenBuilder::text(std::string_view source, Span span) {
+TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
+  // The streams of the groups still open; level 0 is the builder's own.
+  TokenStream open[FixedText::MAX_DEPTH + 1];
+  Delimiter delims[FixedText::MAX_DEPTH + 1] = {};
+  size_t depth = 0;
+  for (const FixedText::Token& token : text) {
+    TokenStream& into = depth == 0 ? out_ : open[depth];
+    switch (token.kind) {
+      case FixedText::Kind::Ident:
+        into.push(TokenTree::ident(std::string(text.source() + token.offset, token.len), span));
+        break;
+      case FixedText::Kind::Punct:
+        into.push(
+            TokenTree::punct(token.ch, token.offset != 0 ? Spacing::Joint : Spacing::Alone, span));
+        break;
+      case FixedText::Kind::Open:
+        delims[++depth] = static_cast<Delimiter>(token.ch);
+        break;
+      case FixedText::Kind::Close: {
+        TokenTree group = TokenTree::group(delims[depth], std::move(open[depth]), span);
+        open[depth] = TokenStream();
+        --depth;
+        (depth == 0 ? out_ : open[depth]).push(std::move(group));
+        break;
+      }
+    }
+  }
+  return *this;
+}
+
+TokenBuilder& TokenBuilder::lexed(std::string_view source, Span span) {
   host::LexResult lexed = host::lex(source, span);
   assert(lexed.ok() && "generator text must lex");
   if (lexed.ok()) out_.extend(std::move(lexed).value());

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "host/tokens.h"
+#include "syntax/fixed_text.h"
 
 namespace quarlo::syntax {
 
@@ -44,11 +45,14 @@ class TokenBuilder {
   TokenBuilder& usize(uint64_t count, Span span = Span::call_site());
   // The identifier `true` or `false`.
   TokenBuilder& boolean(bool value, Span span = Span::call_site());
-  // Source text split into tokens, every one of them (groups too) with
-  // `span`. Punctuation is joint only where two characters touch, so
-  // ":: core" gives `:` joint, `:` alone, and "> >" two lone `>`. The text
-  // is the generator's own and must be well formed.
-  TokenBuilder& text(std::string_view source, Span span = Span::call_site());
+  // The generator's own text, split into tokens when the program is
+  // compiled (see `FixedText`), every one of them (groups too) with `span`.
+  // Punctuation is joint only where two characters touch, so ":: core"
+  // gives `:` joint, `:` alone, and "> >" two lone `>`.
+  TokenBuilder& text(const FixedText& text, Span span = Span::call_site());
+  // Any source text, literals and lifetimes included, lexed now with the
+  // same spacing rule; it must be well formed.
+  TokenBuilder& lexed(std::string_view source, Span span = Span::call_site());
 
   TokenBuilder& group(Delimiter delim, TokenStream inner, Span span = Span::call_site());
   TokenBuilder& group(Delimiter delim, TokenBuilder inner, Span span = Span::call_site()) {
@@ -82,10 +86,10 @@ class TokenBuilder {
     return *this;
   }
 
-  // `each(builder, item)` for every item, with `separator` (source text, as
-  // for `text`) between neighbours and none after the last.
+  // `each(builder, item)` for every item, with `separator` (as for `text`)
+  // between neighbours and none after the last.
   template <typename Range, typename F>
-  TokenBuilder& repeat(const Range& items, std::string_view separator, Span span, F&& each) {
+  TokenBuilder& repeat(const Range& items, const FixedText& separator, Span span, F&& each) {
     bool first = true;
     for (const auto& item : items) {
       if (!first) text(separator, span);

@@ -60,9 +60,11 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
 
   TokenBuilder builder;
   builder.splice(runtime_path).text(":: runtime :: Builder ::", tail.start);
-  builder.text(config.flavor == RuntimeFlavor::MultiThread ? "new_multi_thread ( )"
-                                                           : "new_current_thread ( )",
-               tail.start);
+  if (config.flavor == RuntimeFlavor::MultiThread) {
+    builder.text("new_multi_thread ( )", tail.start);
+  } else {
+    builder.text("new_current_thread ( )", tail.start);
+  }
 
   std::vector<TokenStream> cfg_checks;
   std::vector<std::string> cfg_messages;

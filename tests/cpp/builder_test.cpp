@@ -52,17 +52,47 @@ TEST(Builder, TextFollowsTheGeneratorNotation) {
   };
   for (const Case& c : cases) {
     TokenBuilder b;
-    b.text(c.text, SPAN);
+    b.lexed(c.text, SPAN);
     TokenStream out = std::move(b).finish();
     EXPECT_TRUE(all_spans_are(out, SPAN)) << c.text;
     EXPECT_EQ(test::to_string(out), c.printed) << c.text;
   }
   // The string literal is one token.
   TokenBuilder b;
-  b.text(R"("Failed building the Runtime")", SPAN);
+  b.lexed(R"("Failed building the Runtime")", SPAN);
   TokenStream out = std::move(b).finish();
   ASSERT_EQ(out.size(), 1u);
   EXPECT_TRUE(out[0].is_literal());
+}
+
+// Text split when the program is compiled gives exactly the trees, spacing
+// and spans that lexing the same text gives, groups and their contents
+// included.
+TEST(Builder, FixedTextMatchesLexedText) {
+  struct Case {
+    FixedText fixed;
+    const char* source;
+  };
+  static constexpr Case cases[] = {
+      {"pub ( super ) enum Out <", "pub ( super ) enum Out <"},
+      {":: core :: pin :: Pin < & mut dyn", ":: core :: pin :: Pin < & mut dyn"},
+      {"a::b", "a::b"},
+      {"Output = T >> = body ;", "Output = T >> = body ;"},
+      {"> > -> ..= #!", "> > -> ..= #!"},
+      {"# [ cfg ( not ( all ( ) ) ) ]", "# [ cfg ( not ( all ( ) ) ) ]"},
+      {"{ [ ( x1 ) ] } ( ) _y", "{ [ ( x1 ) ] } ( ) _y"},
+      {"# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression ) ]",
+       "# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression ) ]"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    TokenBuilder fixed;
+    fixed.ident("before", OTHER).text(c.fixed, SPAN).ident("after", OTHER);
+    TokenBuilder lexed;
+    lexed.ident("before", OTHER).lexed(c.source, SPAN).ident("after", OTHER);
+    EXPECT_TRUE(test::same_tokens(std::move(fixed).finish(), std::move(lexed).finish(), EXACT))
+        << c.source;
+  }
 }
 
 TEST(Builder, AppendsEachKindWithItsSpanAndSpacing) {
@@ -78,7 +108,7 @@ TEST(Builder, AppendsEachKindWithItsSpanAndSpacing) {
       .boolean(false, OTHER)
       .group(Delimiter::Parenthesis, SPAN, [](TokenBuilder& inner) { inner.ident("body", OTHER); })
       .group(Delimiter::Brace, TokenStream(), OTHER)
-      .group(Delimiter::Bracket, std::move(TokenBuilder().text("a , b", SPAN)), OTHER);
+      .group(Delimiter::Bracket, std::move(TokenBuilder().lexed("a , b", SPAN)), OTHER);
   TokenStream out = std::move(b).finish();
 
   TokenStream expected;

@@ -1,0 +1,95 @@
+// Generator text split into tokens while the program is compiled, so that
+// writing a fixed run of tokens costs nothing but making the trees.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quarlo::syntax {
+
+// Called only while a `FixedText` is built at compile time: naming it there
+// stops the compilation, and its name says why.
+void generator_text_is_malformed();
+
+// Identifiers, punctuation and the three delimiters, separated by blanks as
+// the generators write them: punctuation is joint only where two characters
+// touch (`::`, `>>`), and `( … )`, `[ … ]`, `{ … }` are groups. Literals go
+// through the builder's own appends.
+class FixedText {
+ public:
+  static constexpr size_t MAX_TOKENS = 40;
+  static constexpr size_t MAX_DEPTH = 6;
+
+  enum class Kind : uint8_t { Ident, Punct, Open, Close };
+
+  struct Token {
+    Kind kind;
+    // Punct: the character; Open: the delimiter (host::Delimiter's value).
+    char ch;
+    // Ident: where its text starts in the source, and its length. Punct: 1
+    // when joint.
+    uint8_t offset;
+    uint8_t len;
+  };
+
+  consteval FixedText(const char* source) : source_(source) {
+    size_t depth = 0;
+    char open[MAX_DEPTH] = {};
+    size_t i = 0;
+    while (source[i] != 0) {
+      const char c = source[i];
+      if (c == ' ') {
+        ++i;
+      } else if (is_ident_start(c)) {
+        const size_t start = i;
+        while (is_ident_start(source[i]) || (source[i] >= '0' && source[i] <= '9')) ++i;
+        if (start > 255 || i - start > 255) generator_text_is_malformed();
+        add({Kind::Ident, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(i - start)});
+      } else if (c == '(' || c == '[' || c == '{') {
+        if (depth == MAX_DEPTH) generator_text_is_malformed();
+        open[depth++] = c;
+        add({Kind::Open, static_cast<char>(c == '(' ? 0 : c == '{' ? 1 : 2), 0, 0});
+        ++i;
+      } else if (c == ')' || c == ']' || c == '}') {
+        if (depth == 0 || open[depth - 1] != (c == ')' ? '(' : c == ']' ? '[' : '{'))
+          generator_text_is_malformed();
+        --depth;
+        add({Kind::Close, 0, 0, 0});
+        ++i;
+      } else if (is_punct(c)) {
+        add({Kind::Punct, c, static_cast<uint8_t>(is_punct(source[i + 1]) ? 1 : 0), 0});
+        ++i;
+      } else {
+        generator_text_is_malformed();
+      }
+    }
+    if (depth != 0) generator_text_is_malformed();
+  }
+
+  const char* source() const { return source_; }
+  const Token* begin() const { return tokens_; }
+  const Token* end() const { return tokens_ + count_; }
+  size_t size() const { return count_; }
+
+ private:
+  static constexpr bool is_ident_start(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+  }
+  // The punctuation characters of the language (the `'` of lifetimes left
+  // out: generator text has none).
+  static constexpr bool is_punct(char c) {
+    for (const char* p = "=<>!~+-*/%^&|@.,;:#$?"; *p != 0; ++p)
+      if (*p == c) return true;
+    return false;
+  }
+  constexpr void add(Token token) {
+    if (count_ == MAX_TOKENS) generator_text_is_malformed();
+    tokens_[count_++] = token;
+  }
+
+  const char* source_;
+  Token tokens_[MAX_TOKENS] = {};
+  size_t count_ = 0;
+};
+
+}  // namespace quarlo::syntax
