@@ -7,6 +7,7 @@
 // wrapping `let` carry the call site.
 #include "src/entry/generate.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,10 +29,8 @@ struct TailSpans {
 
 // First and last token tree of the last statement; the call site for an
 // empty body.
-TailSpans tail_spans(const std::vector<TokenStream>& statements) {
-  if (statements.empty() || statements.back().is_empty())
-    return {Span::call_site(), Span::call_site()};
-  const TokenStream& last = statements.back();
+TailSpans tail_spans(std::span<const TokenTree> last) {
+  if (last.empty()) return {Span::call_site(), Span::call_site()};
   return {last.front().span(), last.back().span()};
 }
 
@@ -49,7 +48,7 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   input.signature.clear_async();
 
   const Span call = Span::call_site();
-  const TailSpans tail = tail_spans(input.statements);
+  const TailSpans tail = tail_spans(input.last_statement());
 
   TokenStream runtime_path;
   if (config.crate_name) {

@@ -13,9 +13,29 @@ using host::Spacing;
 using host::TokenTree;
 using syntax::Status;
 
+namespace {
+
+bool is_semicolon_to_rewrite(const TokenTree& tree) {
+  return tree.is_punct(';') && tree.spacing() != Spacing::Alone;
+}
+
+}  // namespace
+
 void Body::to_tokens(TokenStream& out) const {
+  const TokenStream& trees = group->stream();
+  bool as_read = start == 0;
+  for (size_t i = start; i < trees.size() && as_read; ++i)
+    as_read = !is_semicolon_to_rewrite(trees[i]);
+  if (as_read) {
+    out.push(*group);
+    return;
+  }
   TokenStream inner;
-  for (const TokenStream& statement : statements) inner.extend(statement);
+  inner.reserve(trees.size() - start);
+  for (size_t i = start; i < trees.size(); ++i) {
+    const TokenTree& tree = trees[i];
+    inner.push(tree.is_punct(';') ? TokenTree::punct(';', Spacing::Alone, tree.span()) : tree);
+  }
   out.push(TokenTree::group(Delimiter::Brace, std::move(inner), brace));
 }
 
@@ -62,8 +82,24 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   fn.signature = std::move(signature.value);
   fn.brace = body->group->span();
   fn.inner_attributes = std::move(inner.value);
-  fn.statements = cut_statements(inner.rest);
+  fn.body_group = *body->group;
+  fn.statements_start = body->inside.remaining() - inner.rest.remaining();
   return fn;
+}
+
+std::vector<TokenStream> ItemFn::statements() const {
+  const TokenStream& trees = body_group.stream();
+  return cut_statements(syntax::Cursor(trees).advance(statements_start));
+}
+
+std::span<const TokenTree> ItemFn::last_statement() const {
+  const TokenStream& trees = body_group.stream();
+  size_t end = trees.size();
+  if (end == statements_start) return {};
+  // It starts after the last top-level `;` before its own last tree.
+  size_t begin = end - 1;
+  while (begin > statements_start && !trees[begin - 1].is_punct(';')) --begin;
+  return {trees.trees().data() + begin, end - begin};
 }
 
 std::vector<const syntax::Attribute*> ItemFn::attrs() const {

@@ -19,11 +19,17 @@ using host::TokenTree;
 using syntax::Result;
 
 // The body's braces and statements, printing as one brace group. Borrows the
-// statements of the `ItemFn` it came from.
+// body group of the `ItemFn` it came from.
 struct Body {
   Span brace;
-  std::span<const TokenStream> statements;
+  // The body group as received, and the number of its trees before the
+  // statements (the inner attributes).
+  const TokenTree* group;
+  size_t start;
 
+  // The group itself when printing it changes nothing (no inner attributes,
+  // no top-level `;` to write back), so that an untouched host group goes
+  // back as the very group received; else a new group with the statements.
   void to_tokens(TokenStream& out) const;
 };
 
@@ -33,15 +39,22 @@ struct ItemFn {
   syntax::Signature signature;
   Span brace;  // the body group's span
   std::vector<syntax::Attribute> inner_attributes;
-  // The body after its inner attributes, cut after every top-level `;`.
-  std::vector<TokenStream> statements;
+  // The body group as received; its trees from `statements_start` on (after
+  // the inner attributes) are the statements, cut only when asked for.
+  TokenTree body_group;
+  size_t statements_start = 0;
 
   // One function with a brace body making up all of `item`.
   static Result<ItemFn> parse(const TokenStream& item);
 
   // Outer attributes, then inner ones, each in source order.
   std::vector<const syntax::Attribute*> attrs() const;
-  Body body() const { return Body{brace, statements}; }
+  Body body() const { return Body{brace, &body_group, statements_start}; }
+  // The body after its inner attributes, cut after every top-level `;`.
+  std::vector<TokenStream> statements() const;
+  // The trees of the last statement as read (its `;` the one received), or
+  // none when the body has no statements.
+  std::span<const TokenTree> last_statement() const;
 
   // Attributes (inner ones printed as outer), `header`, visibility,
   // signature, then a brace group with the body's span holding `body_tokens`

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "src/entry/drivers.h"
 #include "src/entry/item_fn.h"
 #include "tests/cpp/support.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 std::vector<std::string> statement_texts(const ItemFn& fn) {
   std::vector<std::string> out;
-  for (const TokenStream& s : fn.statements) out.push_back(test::to_string(s));
+  for (const TokenStream& s : fn.statements()) out.push_back(test::to_string(s));
   return out;
 }
 
@@ -42,15 +43,16 @@ TEST(EntryItemFn, StatementsKeepTheirTokensAndSpans) {
   test::Source src("fn f() { a ;b; c }");
   Result<ItemFn> fn = ItemFn::parse(src.tokens());
   ASSERT_TRUE(fn);
-  ASSERT_EQ(fn->statements.size(), 3u);
-  const TokenStream& first = fn->statements[0];
+  const std::vector<TokenStream> statements = fn->statements();
+  ASSERT_EQ(statements.size(), 3u);
+  const TokenStream& first = statements[0];
   EXPECT_EQ(first[0].span(), src.span_of("a"));
   // Each `;` is a fresh token, alone, with the span of the one read; in
   // `;b` the lexer sees no joint spacing anyway, so check the span.
   EXPECT_EQ(first[1].span(), src.span_of(";", 0));
   EXPECT_EQ(first[1].spacing(), host::Spacing::Alone);
-  EXPECT_EQ(fn->statements[1][1].span(), src.span_of(";", 1));
-  EXPECT_EQ(fn->statements[2][0].span(), src.span_of("c"));
+  EXPECT_EQ(statements[1][1].span(), src.span_of(";", 1));
+  EXPECT_EQ(statements[2][0].span(), src.span_of("c"));
   EXPECT_EQ(fn->brace, src.span_of("{ a ;b; c }"));
 
   // The body prints as one group with the braces' span, statements spliced.
@@ -73,6 +75,73 @@ TEST(EntryItemFn, JointSemicolonIsWrittenBackAlone) {
   EXPECT_EQ(cut[0][1].spacing(), host::Spacing::Alone);
   EXPECT_EQ(cut[0][1].span(), Span{77});
   EXPECT_TRUE(test::same_tokens(cut[1], "="));
+}
+
+// Serves one group, as the compiler bridge serves the groups it handed over.
+class OneGroupHost final : public host::Host {
+ public:
+  static constexpr host::GroupHandle HANDLE = 7;
+  explicit OneGroupHost(TokenStream contents) : contents_(std::move(contents)) {}
+  TokenStream open_group(host::GroupHandle handle) override {
+    EXPECT_EQ(handle, HANDLE);
+    return contents_;
+  }
+
+ private:
+  TokenStream contents_;
+};
+
+// A body that printing would not change goes back as the very group
+// received, still naming the host's group; one with inner attributes or a
+// `;` to write back alone is rebuilt. Either way the tokens are the
+// statements', with their spans.
+TEST(EntryItemFn, UnchangedBodyGoesBackAsTheGroupReceived) {
+  struct Case {
+    const char* body;
+    bool as_received;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {"{ let x = 1; x }", true, "{ let x = 1 ; x }"},
+      {"{}", true, "{ }"},
+      {"{ a ; b ( c ;= d ) ; }", true, "{ a ; b ( c ;= d ) ; }"},
+      {"{ #![allow(unused)] let x = 1; }", false, "{ let x = 1 ; }"},
+      {"{ a ;= b }", false, "{ a ; = b }"},
+  };
+  for (const Case& c : cases) {
+    test::Source src(std::string("async fn f() ") + c.body);
+    TokenStream item = src.tokens();
+    const TokenTree received = item.back();
+    item.trees().back() =
+        TokenTree::host_group(received.delimiter(), OneGroupHost::HANDLE, received.span());
+    OneGroupHost host(received.stream());
+    host::HostScope scope(&host);
+
+    Result<ItemFn> fn = ItemFn::parse(item);
+    ASSERT_TRUE(fn) << c.body;
+    TokenStream printed;
+    fn->body().to_tokens(printed);
+    ASSERT_EQ(printed.size(), 1u) << c.body;
+    EXPECT_EQ(printed[0].unchanged_handle(), c.as_received ? OneGroupHost::HANDLE : 0) << c.body;
+    EXPECT_EQ(printed[0].span(), received.span()) << c.body;
+    EXPECT_TRUE(test::same_tokens(printed, c.printed)) << c.body;
+    // Each statement's first tree is the one received.
+    const std::vector<TokenStream> statements = fn->statements();
+    if (!statements.empty()) {
+      EXPECT_EQ(fn->last_statement().front().span(), statements.back().front().span()) << c.body;
+      EXPECT_EQ(fn->last_statement().back().span(), statements.back().back().span()) << c.body;
+    }
+
+    // The same through the macro: the body inside `async` is that group.
+    TokenStream out = entry::main(TokenStream(), item, true);
+    const TokenStream& generated = out.back().stream();
+    ASSERT_GT(generated.size(), 4u) << c.body;
+    EXPECT_TRUE(generated[3].is_ident("async")) << c.body;
+    EXPECT_EQ(generated[4].unchanged_handle(), c.as_received ? OneGroupHost::HANDLE : 0) << c.body;
+    TokenStream body;
+    body.push(generated[4]);
+    EXPECT_TRUE(test::same_tokens(body, c.printed)) << c.body;
+  }
 }
 
 TEST(EntryItemFn, KeepsAttributesVisibilityAndSignature) {
