@@ -2,6 +2,7 @@
 #include "syntax/builder.h"
 
 #include <cassert>
+#include <vector>
 
 #include "host/lexer.h"
 #include "syntax/literal.h"
@@ -50,6 +51,10 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
   TokenStream open[FixedText::MAX_DEPTH + 1];
   Delimiter delims[FixedText::MAX_DEPTH + 1] = {};
   size_t depth = 0;
+  std::vector<TokenTree>& top = out_.trees();
+  const size_t needed = top.size() + text.top_level();
+  if (top.capacity() < needed)
+    top.reserve(needed < 2 * top.capacity() ? 2 * top.capacity() : needed);
   for (const FixedText::Token& token : text) {
     TokenStream& into = depth == 0 ? out_ : open[depth];
     switch (token.kind) {
@@ -62,6 +67,7 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
         break;
       case FixedText::Kind::Open:
         delims[++depth] = static_cast<Delimiter>(token.ch);
+        open[depth].reserve(token.len);
         break;
       case FixedText::Kind::Close: {
         TokenTree group = TokenTree::group(delims[depth], std::move(open[depth]), span);

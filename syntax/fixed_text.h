@@ -27,7 +27,7 @@ class FixedText {
     // Punct: the character; Open: the delimiter (host::Delimiter's value).
     char ch;
     // Ident: where its text starts in the source, and its length. Punct: 1
-    // when joint.
+    // when joint. Open: the number of trees directly inside the group.
     uint8_t offset;
     uint8_t len;
   };
@@ -35,6 +35,7 @@ class FixedText {
   consteval FixedText(const char* source) : source_(source) {
     size_t depth = 0;
     char open[MAX_DEPTH] = {};
+    size_t open_at[MAX_DEPTH] = {};
     size_t i = 0;
     while (source[i] != 0) {
       const char c = source[i];
@@ -44,20 +45,24 @@ class FixedText {
         const size_t start = i;
         while (is_ident_start(source[i]) || (source[i] >= '0' && source[i] <= '9')) ++i;
         if (start > 255 || i - start > 255) generator_text_is_malformed();
-        add({Kind::Ident, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(i - start)});
+        add({Kind::Ident, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(i - start)}, depth,
+            open_at);
       } else if (c == '(' || c == '[' || c == '{') {
         if (depth == MAX_DEPTH) generator_text_is_malformed();
-        open[depth++] = c;
-        add({Kind::Open, static_cast<char>(c == '(' ? 0 : c == '{' ? 1 : 2), 0, 0});
+        add({Kind::Open, static_cast<char>(c == '(' ? 0 : c == '{' ? 1 : 2), 0, 0}, depth, open_at);
+        open[depth] = c;
+        open_at[depth++] = count_ - 1;
         ++i;
       } else if (c == ')' || c == ']' || c == '}') {
         if (depth == 0 || open[depth - 1] != (c == ')' ? '(' : c == ']' ? '[' : '{'))
           generator_text_is_malformed();
         --depth;
-        add({Kind::Close, 0, 0, 0});
+        if (count_ == MAX_TOKENS) generator_text_is_malformed();
+        tokens_[count_++] = {Kind::Close, 0, 0, 0};
         ++i;
       } else if (is_punct(c)) {
-        add({Kind::Punct, c, static_cast<uint8_t>(is_punct(source[i + 1]) ? 1 : 0), 0});
+        add({Kind::Punct, c, static_cast<uint8_t>(is_punct(source[i + 1]) ? 1 : 0), 0}, depth,
+            open_at);
         ++i;
       } else {
         generator_text_is_malformed();
@@ -69,7 +74,8 @@ class FixedText {
   const char* source() const { return source_; }
   const Token* begin() const { return tokens_; }
   const Token* end() const { return tokens_ + count_; }
-  size_t size() const { return count_; }
+  // The number of trees at the top level (a group counts one).
+  size_t top_level() const { return top_level_; }
 
  private:
   static constexpr bool is_ident_start(char c) {
@@ -82,14 +88,21 @@ class FixedText {
       if (*p == c) return true;
     return false;
   }
-  constexpr void add(Token token) {
+  // Appends a tree at `depth`, counting it in the group that holds it.
+  constexpr void add(Token token, size_t depth, const size_t* open_at) {
     if (count_ == MAX_TOKENS) generator_text_is_malformed();
+    if (depth == 0) {
+      ++top_level_;
+    } else {
+      ++tokens_[open_at[depth - 1]].len;
+    }
     tokens_[count_++] = token;
   }
 
   const char* source_;
   Token tokens_[MAX_TOKENS] = {};
   size_t count_ = 0;
+  size_t top_level_ = 0;
 };
 
 }  // namespace quarlo::syntax
