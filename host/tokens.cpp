@@ -70,8 +70,7 @@ TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   t.kind_ = TokenKind::Group;
   t.delim_ = delim;
   t.span_ = span;
-  t.body_ = std::make_shared<GroupBody>();
-  t.body_->stream = std::move(stream);
+  t.body_ = new GroupBody{NO_GROUP_HANDLE, true, false, 1, std::move(stream)};
   return t;
 }
 
@@ -80,9 +79,7 @@ TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) 
   t.kind_ = TokenKind::Group;
   t.delim_ = delim;
   t.span_ = span;
-  t.body_ = std::make_shared<GroupBody>();
-  t.body_->handle = handle;
-  t.body_->loaded = false;
+  t.body_ = new GroupBody{handle, false, false, 1, TokenStream()};
   return t;
 }
 
@@ -100,7 +97,11 @@ const TokenStream& TokenTree::stream() const {
 
 TokenStream& TokenTree::mutable_stream() {
   stream();
-  if (body_.use_count() > 1) body_ = std::make_shared<GroupBody>(*body_);
+  if (body_->refs > 1) {
+    GroupBody* own = new GroupBody{body_->handle, true, body_->touched, 1, body_->stream};
+    --body_->refs;
+    body_ = own;
+  }
   body_->touched = true;
   return body_->stream;
 }

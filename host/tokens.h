@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,11 +67,13 @@ class TokenStream {
 // The contents of a group, shared between copies until one of them changes
 // it. `handle` names the host's original group; `touched` records that the
 // stream was handed out for modification, after which the handle no longer
-// describes these contents.
+// describes these contents. `refs` counts the trees sharing it; the count is
+// not atomic, as the trees of one macro call stay on the thread running it.
 struct GroupBody {
   GroupHandle handle = NO_GROUP_HANDLE;
   bool loaded = true;
   bool touched = false;
+  uint32_t refs = 1;
   TokenStream stream;
 };
 
@@ -84,6 +85,13 @@ class TokenTree {
   static TokenTree group(Delimiter delim, TokenStream stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
+
+  TokenTree() = default;
+  TokenTree(const TokenTree& other);
+  TokenTree(TokenTree&& other) noexcept;
+  TokenTree& operator=(const TokenTree& other);
+  TokenTree& operator=(TokenTree&& other) noexcept;
+  ~TokenTree();
 
   TokenKind kind() const { return kind_; }
   bool is_ident() const { return kind_ == TokenKind::Ident; }
@@ -119,8 +127,51 @@ class TokenTree {
   Delimiter delim_ = Delimiter::None;
   Span span_;
   std::string text_;
-  std::shared_ptr<GroupBody> body_;
+  GroupBody* body_ = nullptr;  // groups only; one of its `refs`
 };
+
+inline TokenTree::TokenTree(const TokenTree& other)
+    : kind_(other.kind_),
+      spacing_(other.spacing_),
+      delim_(other.delim_),
+      span_(other.span_),
+      text_(other.text_),
+      body_(other.body_) {
+  if (body_ != nullptr) ++body_->refs;
+}
+
+inline TokenTree::TokenTree(TokenTree&& other) noexcept
+    : kind_(other.kind_),
+      spacing_(other.spacing_),
+      delim_(other.delim_),
+      span_(other.span_),
+      text_(std::move(other.text_)),
+      body_(other.body_) {
+  other.body_ = nullptr;
+}
+
+inline TokenTree& TokenTree::operator=(const TokenTree& other) {
+  if (this != &other) *this = TokenTree(other);
+  return *this;
+}
+
+inline TokenTree& TokenTree::operator=(TokenTree&& other) noexcept {
+  if (this == &other) return *this;
+  GroupBody* old = body_;
+  kind_ = other.kind_;
+  spacing_ = other.spacing_;
+  delim_ = other.delim_;
+  span_ = other.span_;
+  text_ = std::move(other.text_);
+  body_ = other.body_;
+  other.body_ = nullptr;
+  if (old != nullptr && --old->refs == 0) delete old;
+  return *this;
+}
+
+inline TokenTree::~TokenTree() {
+  if (body_ != nullptr && --body_->refs == 0) delete body_;
+}
 
 inline bool TokenStream::is_empty() const { return trees_.empty(); }
 inline size_t TokenStream::size() const { return trees_.size(); }
@@ -129,7 +180,12 @@ inline const TokenTree& TokenStream::front() const { return trees_.front(); }
 inline const TokenTree& TokenStream::back() const { return trees_.back(); }
 inline std::vector<TokenTree>::const_iterator TokenStream::begin() const { return trees_.begin(); }
 inline std::vector<TokenTree>::const_iterator TokenStream::end() const { return trees_.end(); }
-inline void TokenStream::push(TokenTree tree) { trees_.push_back(std::move(tree)); }
+inline void TokenStream::push(TokenTree tree) {
+  // Most streams built here are short: start with room for a few trees
+  // rather than growing one by one.
+  if (trees_.capacity() == 0) trees_.reserve(8);
+  trees_.push_back(std::move(tree));
+}
 inline void TokenStream::reserve(size_t n) { trees_.reserve(n); }
 inline void TokenStream::clear() { trees_.clear(); }
 
