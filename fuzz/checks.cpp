@@ -71,13 +71,13 @@ void LeafSet::add(const TokenStream& stream) {
     if (tree.is_group()) {
       add(tree.stream());
     } else if (!tree.is_punct()) {
-      leaves_.insert({tree.kind(), tree.text()});
+      leaves_.insert({tree.kind(), std::string(tree.text())});
     }
   }
 }
 
 bool LeafSet::has(const TokenTree& leaf) const {
-  return leaves_.count({leaf.kind(), leaf.text()}) > 0;
+  return leaves_.count({leaf.kind(), std::string(leaf.text())}) > 0;
 }
 
 void check_well_formed(const TokenStream& stream, const LeafSet& came_in) {
@@ -90,12 +90,12 @@ void check_well_formed(const TokenStream& stream, const LeafSet& came_in) {
       case TokenKind::Punct:
         FUZZ_CHECK(
             tree.text().size() == 1 && PUNCT_CHARS.find(tree.text()[0]) != std::string_view::npos,
-            "bad punctuation `" + tree.text() + "`");
+            "bad punctuation `" + std::string(tree.text()) + "`");
         break;
       default:
         FUZZ_CHECK(came_in.has(tree) || relexes_as_itself(tree),
-                   std::string("made-up ") + host::kind_name(tree.kind()) + " `" + tree.text() +
-                       "` does not lex back as itself");
+                   std::string("made-up ") + host::kind_name(tree.kind()) + " `" +
+                       std::string(tree.text()) + "` does not lex back as itself");
     }
   }
 }

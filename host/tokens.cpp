@@ -2,10 +2,15 @@
 #include "host/tokens.h"
 
 #include <cassert>
+#include <cstring>
+#include <new>
 
 namespace quarlo::host {
 namespace {
 thread_local Host* current_host = nullptr;
+
+// Where the characters of a shared text go: right after its header.
+void* memory_after(SharedText* shared) { return shared + 1; }
 }  // namespace
 
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
@@ -40,52 +45,89 @@ void TokenStream::extend(TokenStream&& other) {
   for (auto& tree : other.trees_) trees_.push_back(std::move(tree));
 }
 
-TokenTree TokenTree::ident(std::string text, Span span) {
+TokenTree TokenTree::leaf(TokenKind kind, std::string_view text, Span span) {
   TokenTree t;
-  t.kind_ = TokenKind::Ident;
-  t.text_ = std::move(text);
-  t.span_ = span;
+  t.head_.kind = kind;
+  t.head_.span = span;
+  t.head_.len = static_cast<uint32_t>(text.size());
+  if (text.size() <= INLINE_TEXT) {
+    if (!text.empty()) std::memcpy(t.repr_.chars, text.data(), text.size());
+    return t;
+  }
+  void* memory = ::operator new(sizeof(SharedText) + text.size());
+  SharedText* shared = new (memory) SharedText{1, t.head_.len};
+  std::memcpy(memory_after(shared), text.data(), text.size());
+  t.repr_.shared = shared;
+  t.head_.storage = Storage::Shared;
+  return t;
+}
+
+TokenTree TokenTree::ident(std::string_view text, Span span) {
+  return leaf(TokenKind::Ident, text, span);
+}
+
+TokenTree TokenTree::literal(std::string_view text, Span span) {
+  return leaf(TokenKind::Literal, text, span);
+}
+
+TokenTree TokenTree::fixed(TokenKind kind, std::string_view text, Span span) {
+  if (text.size() <= INLINE_TEXT) return leaf(kind, text, span);
+  TokenTree t;
+  t.head_.kind = kind;
+  t.head_.span = span;
+  t.head_.len = static_cast<uint32_t>(text.size());
+  t.head_.storage = Storage::Fixed;
+  t.repr_.fixed = text.data();
   return t;
 }
 
 TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
   TokenTree t;
-  t.kind_ = TokenKind::Punct;
-  t.text_ = std::string(1, ch);
-  t.spacing_ = spacing;
-  t.span_ = span;
-  return t;
-}
-
-TokenTree TokenTree::literal(std::string text, Span span) {
-  TokenTree t;
-  t.kind_ = TokenKind::Literal;
-  t.text_ = std::move(text);
-  t.span_ = span;
+  t.head_.kind = TokenKind::Punct;
+  t.head_.spacing = spacing;
+  t.head_.span = span;
+  t.head_.len = 1;
+  t.repr_.chars[0] = ch;
   return t;
 }
 
 TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   TokenTree t;
-  t.kind_ = TokenKind::Group;
-  t.delim_ = delim;
-  t.span_ = span;
-  t.body_ = new GroupBody{NO_GROUP_HANDLE, true, false, 1, std::move(stream)};
+  t.head_.kind = TokenKind::Group;
+  t.head_.delim = delim;
+  t.head_.span = span;
+  t.repr_.body = new GroupBody{NO_GROUP_HANDLE, true, false, 1, std::move(stream)};
+  t.head_.storage = Storage::Group;
   return t;
 }
 
 TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) {
   TokenTree t;
-  t.kind_ = TokenKind::Group;
-  t.delim_ = delim;
-  t.span_ = span;
-  t.body_ = new GroupBody{handle, false, false, 1, TokenStream()};
+  t.head_.kind = TokenKind::Group;
+  t.head_.delim = delim;
+  t.head_.span = span;
+  t.repr_.body = new GroupBody{handle, false, false, 1, TokenStream()};
+  t.head_.storage = Storage::Group;
   return t;
 }
 
+void TokenTree::release_slow() {
+  if (head_.storage == Storage::Shared) {
+    SharedText* shared = repr_.shared;
+    if (--shared->refs == 0) {
+      shared->~SharedText();
+      ::operator delete(shared);
+    }
+  } else {
+    GroupBody* body = repr_.body;
+    if (--body->refs == 0) delete body;
+  }
+  head_.storage = Storage::Inline;
+}
+
 const TokenStream& TokenTree::stream() const {
-  assert(kind_ == TokenKind::Group);
-  GroupBody& body = *body_;
+  assert(head_.storage == Storage::Group);
+  GroupBody& body = *repr_.body;
   if (!body.loaded) {
     if (current_host == nullptr)
       abort_macro("internal error: a host group was opened without a host");
@@ -97,18 +139,19 @@ const TokenStream& TokenTree::stream() const {
 
 TokenStream& TokenTree::mutable_stream() {
   stream();
-  if (body_->refs > 1) {
-    GroupBody* own = new GroupBody{body_->handle, true, body_->touched, 1, body_->stream};
-    --body_->refs;
-    body_ = own;
+  GroupBody*& body = repr_.body;
+  if (body->refs > 1) {
+    GroupBody* own = new GroupBody{body->handle, true, body->touched, 1, body->stream};
+    --body->refs;
+    body = own;
   }
-  body_->touched = true;
-  return body_->stream;
+  body->touched = true;
+  return body->stream;
 }
 
 GroupHandle TokenTree::unchanged_handle() const {
-  if (kind_ != TokenKind::Group || body_->touched) return NO_GROUP_HANDLE;
-  return body_->handle;
+  if (head_.storage != Storage::Group || repr_.body->touched) return NO_GROUP_HANDLE;
+  return repr_.body->handle;
 }
 
 }  // namespace quarlo::host

@@ -77,42 +77,82 @@ struct GroupBody {
   TokenStream stream;
 };
 
+// Leaf text that does not fit in a tree: counted by the trees sharing it,
+// the characters following the header.
+struct SharedText {
+  uint32_t refs;
+  uint32_t len;
+  const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
+};
+
+// Copies are cheap: short leaf text lives in the tree, text that outlives
+// the call (`fixed`) is pointed at, longer text and group contents are
+// shared by counting. The counts are not atomic, as the trees of one macro
+// call stay on the thread running it.
 class TokenTree {
  public:
-  static TokenTree ident(std::string text, Span span = Span::call_site());
+  static TokenTree ident(std::string_view text, Span span = Span::call_site());
   static TokenTree punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
-  static TokenTree literal(std::string text, Span span = Span::call_site());
+  static TokenTree literal(std::string_view text, Span span = Span::call_site());
+  // An identifier or literal whose text lives at least as long as every copy
+  // of the tree (a string literal of the program): kept, not copied.
+  static TokenTree fixed(TokenKind kind, std::string_view text, Span span = Span::call_site());
   static TokenTree group(Delimiter delim, TokenStream stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
 
   TokenTree() = default;
-  TokenTree(const TokenTree& other);
-  TokenTree(TokenTree&& other) noexcept;
-  TokenTree& operator=(const TokenTree& other);
-  TokenTree& operator=(TokenTree&& other) noexcept;
-  ~TokenTree();
+  TokenTree(const TokenTree& other) : head_(other.head_), repr_(other.repr_) { retain(); }
+  TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) {
+    other.head_.storage = Storage::Inline;
+  }
+  TokenTree& operator=(const TokenTree& other) {
+    if (this != &other) *this = TokenTree(other);
+    return *this;
+  }
+  TokenTree& operator=(TokenTree&& other) noexcept {
+    if (this != &other) {
+      release();
+      head_ = other.head_;
+      repr_ = other.repr_;
+      other.head_.storage = Storage::Inline;
+    }
+    return *this;
+  }
+  ~TokenTree() { release(); }
 
-  TokenKind kind() const { return kind_; }
-  bool is_ident() const { return kind_ == TokenKind::Ident; }
-  bool is_punct() const { return kind_ == TokenKind::Punct; }
-  bool is_literal() const { return kind_ == TokenKind::Literal; }
-  bool is_group() const { return kind_ == TokenKind::Group; }
+  TokenKind kind() const { return head_.kind; }
+  bool is_ident() const { return head_.kind == TokenKind::Ident; }
+  bool is_punct() const { return head_.kind == TokenKind::Punct; }
+  bool is_literal() const { return head_.kind == TokenKind::Literal; }
+  bool is_group() const { return head_.kind == TokenKind::Group; }
 
-  bool is_ident(std::string_view text) const { return kind_ == TokenKind::Ident && text_ == text; }
-  bool is_punct(char ch) const { return kind_ == TokenKind::Punct && text_[0] == ch; }
-  bool is_group(Delimiter delim) const { return kind_ == TokenKind::Group && delim_ == delim; }
+  bool is_ident(std::string_view text) const { return is_ident() && this->text() == text; }
+  bool is_punct(char ch) const { return is_punct() && repr_.chars[0] == ch; }
+  bool is_group(Delimiter delim) const { return is_group() && head_.delim == delim; }
 
-  Span span() const { return span_; }
-  void set_span(Span span) { span_ = span; }
+  Span span() const { return head_.span; }
+  void set_span(Span span) { head_.span = span; }
 
   // Identifier text (raw identifiers keep their `r#`), literal as written,
-  // or the one punctuation character.
-  const std::string& text() const { return text_; }
-  char punct_char() const { return text_[0]; }
-  Spacing spacing() const { return spacing_; }
-  void set_spacing(Spacing spacing) { spacing_ = spacing; }
-  Delimiter delimiter() const { return delim_; }
+  // or the one punctuation character; empty for a group.
+  std::string_view text() const {
+    switch (head_.storage) {
+      case Storage::Inline:
+        return {repr_.chars, head_.len};
+      case Storage::Fixed:
+        return {repr_.fixed, head_.len};
+      case Storage::Shared:
+        return {repr_.shared->chars(), head_.len};
+      case Storage::Group:
+        break;
+    }
+    return {};
+  }
+  char punct_char() const { return head_.len == 0 ? '\0' : text()[0]; }
+  Spacing spacing() const { return head_.spacing; }
+  void set_spacing(Spacing spacing) { head_.spacing = spacing; }
+  Delimiter delimiter() const { return head_.delim; }
 
   // Group contents; opening a host group fetches its tokens once.
   const TokenStream& stream() const;
@@ -122,55 +162,44 @@ class TokenTree {
   GroupHandle unchanged_handle() const;
 
  private:
-  TokenKind kind_ = TokenKind::Ident;
-  Spacing spacing_ = Spacing::Alone;
-  Delimiter delim_ = Delimiter::None;
-  Span span_;
-  std::string text_;
-  GroupBody* body_ = nullptr;  // groups only; one of its `refs`
+  // Where the text or contents are: which member of `Repr` is live.
+  enum class Storage : uint8_t { Inline, Fixed, Shared, Group };
+  static constexpr size_t INLINE_TEXT = 16;
+
+  struct Head {
+    TokenKind kind = TokenKind::Ident;
+    Spacing spacing = Spacing::Alone;
+    Delimiter delim = Delimiter::None;
+    Storage storage = Storage::Inline;
+    Span span;
+    uint32_t len = 0;  // of the text
+  };
+  union Repr {
+    char chars[INLINE_TEXT];
+    const char* fixed;
+    SharedText* shared;
+    GroupBody* body;  // one of its `refs`
+  };
+
+  static TokenTree leaf(TokenKind kind, std::string_view text, Span span);
+  void retain() const;
+  void release();
+  void release_slow();
+
+  Head head_;
+  Repr repr_ = {};
 };
 
-inline TokenTree::TokenTree(const TokenTree& other)
-    : kind_(other.kind_),
-      spacing_(other.spacing_),
-      delim_(other.delim_),
-      span_(other.span_),
-      text_(other.text_),
-      body_(other.body_) {
-  if (body_ != nullptr) ++body_->refs;
+inline void TokenTree::retain() const {
+  if (head_.storage == Storage::Shared) {
+    ++repr_.shared->refs;
+  } else if (head_.storage == Storage::Group) {
+    ++repr_.body->refs;
+  }
 }
 
-inline TokenTree::TokenTree(TokenTree&& other) noexcept
-    : kind_(other.kind_),
-      spacing_(other.spacing_),
-      delim_(other.delim_),
-      span_(other.span_),
-      text_(std::move(other.text_)),
-      body_(other.body_) {
-  other.body_ = nullptr;
-}
-
-inline TokenTree& TokenTree::operator=(const TokenTree& other) {
-  if (this != &other) *this = TokenTree(other);
-  return *this;
-}
-
-inline TokenTree& TokenTree::operator=(TokenTree&& other) noexcept {
-  if (this == &other) return *this;
-  GroupBody* old = body_;
-  kind_ = other.kind_;
-  spacing_ = other.spacing_;
-  delim_ = other.delim_;
-  span_ = other.span_;
-  text_ = std::move(other.text_);
-  body_ = other.body_;
-  other.body_ = nullptr;
-  if (old != nullptr && --old->refs == 0) delete old;
-  return *this;
-}
-
-inline TokenTree::~TokenTree() {
-  if (body_ != nullptr && --body_->refs == 0) delete body_;
+inline void TokenTree::release() {
+  if (head_.storage == Storage::Shared || head_.storage == Storage::Group) release_slow();
 }
 
 inline bool TokenStream::is_empty() const { return trees_.empty(); }

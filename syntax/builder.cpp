@@ -9,8 +9,8 @@
 
 namespace quarlo::syntax {
 
-TokenBuilder& TokenBuilder::ident(std::string text, Span span) {
-  out_.push(TokenTree::ident(std::move(text), span));
+TokenBuilder& TokenBuilder::ident(std::string_view text, Span span) {
+  out_.push(TokenTree::ident(text, span));
   return *this;
 }
 
@@ -26,8 +26,8 @@ TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
   return *this;
 }
 
-TokenBuilder& TokenBuilder::literal(std::string text, Span span) {
-  out_.push(TokenTree::literal(std::move(text), span));
+TokenBuilder& TokenBuilder::literal(std::string_view text, Span span) {
+  out_.push(TokenTree::literal(text, span));
   return *this;
 }
 
@@ -59,7 +59,12 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
     TokenStream& into = depth == 0 ? out_ : open[depth];
     switch (token.kind) {
       case FixedText::Kind::Ident:
-        into.push(TokenTree::ident(std::string(text.source() + token.offset, token.len), span));
+        into.push(TokenTree::fixed(host::TokenKind::Ident,
+                                   {text.source() + token.offset, token.len}, span));
+        break;
+      case FixedText::Kind::Literal:
+        into.push(TokenTree::fixed(host::TokenKind::Literal,
+                                   {text.source() + token.offset, token.len}, span));
         break;
       case FixedText::Kind::Punct:
         into.push(

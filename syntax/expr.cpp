@@ -270,7 +270,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
     case TokenKind::Ident:
       break;
   }
-  const std::string& word = t->text();
+  std::string_view word = t->text();
   if (word == "true" || word == "false" || word == "_") return at.next();
   if (word == "if") return if_expr(at);
   if (word == "match") return match_expr(at);

@@ -11,23 +11,25 @@ namespace quarlo::syntax {
 // stops the compilation, and its name says why.
 void generator_text_is_malformed();
 
-// Identifiers, punctuation and the three delimiters, separated by blanks as
-// the generators write them: punctuation is joint only where two characters
-// touch (`::`, `>>`), and `( … )`, `[ … ]`, `{ … }` are groups. Literals go
-// through the builder's own appends.
+// Identifiers, string literals without escapes, punctuation and the three
+// delimiters, separated by blanks as the generators write them: punctuation
+// is joint only where two characters touch (`::`, `>>`), and `( … )`,
+// `[ … ]`, `{ … }` are groups. Other literals go through the builder's own
+// appends.
 class FixedText {
  public:
   static constexpr size_t MAX_TOKENS = 40;
   static constexpr size_t MAX_DEPTH = 6;
 
-  enum class Kind : uint8_t { Ident, Punct, Open, Close };
+  enum class Kind : uint8_t { Ident, Literal, Punct, Open, Close };
 
   struct Token {
     Kind kind;
     // Punct: the character; Open: the delimiter (host::Delimiter's value).
     char ch;
-    // Ident: where its text starts in the source, and its length. Punct: 1
-    // when joint. Open: the number of trees directly inside the group.
+    // Ident, Literal: where its text starts in the source, and its length.
+    // Punct: 1 when joint. Open: the number of trees directly inside the
+    // group.
     uint8_t offset;
     uint8_t len;
   };
@@ -46,6 +48,17 @@ class FixedText {
         while (is_ident_start(source[i]) || (source[i] >= '0' && source[i] <= '9')) ++i;
         if (start > 255 || i - start > 255) generator_text_is_malformed();
         add({Kind::Ident, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(i - start)}, depth,
+            open_at);
+      } else if (c == '"') {
+        // A string literal without escapes, quotes included.
+        const size_t start = i++;
+        while (source[i] != '"') {
+          if (source[i] == 0 || source[i] == '\\') generator_text_is_malformed();
+          ++i;
+        }
+        ++i;
+        if (start > 255 || i - start > 255) generator_text_is_malformed();
+        add({Kind::Literal, 0, static_cast<uint8_t>(start), static_cast<uint8_t>(i - start)}, depth,
             open_at);
       } else if (c == '(' || c == '[' || c == '{') {
         if (depth == MAX_DEPTH) generator_text_is_malformed();

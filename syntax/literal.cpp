@@ -281,11 +281,11 @@ std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
     if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return std::nullopt;
     auto number = read_literal(at.next());
     if (!number || !number->value.is_literal()) return std::nullopt;
-    const std::string& text = number->value.text();
+    std::string_view text = number->value.text();
     LiteralKind kind = classify_literal_text(text);
     if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float))
       return std::nullopt;
-    return Step<TokenTree>{TokenTree::literal("-" + text, t->span()), number->rest};
+    return Step<TokenTree>{TokenTree::literal("-" + std::string(text), t->span()), number->rest};
   }
   return std::nullopt;
 }

@@ -20,7 +20,7 @@ bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
 std::optional<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
   if (!id) return std::nullopt;
-  const std::string& text = id->first->text();
+  std::string_view text = id->first->text();
   if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
     return Step<const TokenTree*>{id->first, id->second};
   return std::nullopt;

@@ -58,7 +58,7 @@ bool starts_plain_path(const Cursor& c) {
   if (c.op("::")) return true;
   auto id = c.ident();
   if (!id) return false;
-  const std::string& text = id->first->text();
+  std::string_view text = id->first->text();
   return !is_keyword(text) || text == "crate" || text == "self" || text == "super" ||
          text == "Self" || text == "$crate";
 }

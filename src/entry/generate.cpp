@@ -69,11 +69,13 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   std::vector<std::string> cfg_messages;
   TokenStream build_call;
   if (config.flavor == RuntimeFlavor::Local) {
-    cfg_checks.push_back(TokenBuilder().ident("quarlo_unstable", call).stream());
+    cfg_checks.push_back(std::move(TokenBuilder().ident("quarlo_unstable", call)).finish());
     cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
-    build_call = TokenBuilder().text("build_local ( Default :: default ( ) )", tail.start).stream();
+    build_call =
+        std::move(TokenBuilder().text("build_local ( Default :: default ( ) )", tail.start))
+            .finish();
   } else {
-    build_call = TokenBuilder().text("build ( )", tail.start).stream();
+    build_call = std::move(TokenBuilder().text("build ( )", tail.start)).finish();
   }
 
   auto setting = [&](const char* method, TokenStream argument) {
@@ -82,9 +84,10 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
         .group(Delimiter::Parenthesis, std::move(argument), tail.start);
   };
   if (config.worker_threads)
-    setting("worker_threads", TokenBuilder().usize(*config.worker_threads, call).stream());
+    setting("worker_threads",
+            std::move(TokenBuilder().usize(*config.worker_threads, call)).finish());
   if (config.start_paused)
-    setting("start_paused", TokenBuilder().boolean(*config.start_paused, call).stream());
+    setting("start_paused", std::move(TokenBuilder().boolean(*config.start_paused, call)).finish());
   if (config.unhandled_panic)
     setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
 
@@ -106,6 +109,14 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   const Span end = tail.end;
   const TokenStream checks = joined_checks(cfg_checks, end);
   auto cfg_all = [&](TokenBuilder& out, bool negated) {
+    if (checks.is_empty()) {
+      if (negated) {
+        out.text("# [ cfg ( not ( all ( ) ) ) ]", end);
+      } else {
+        out.text("# [ cfg ( all ( ) ) ]", end);
+      }
+      return;
+    }
     out.text("#", end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
       attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
         TokenBuilder all;
@@ -127,18 +138,14 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     block.ident("return", end)
         .splice(std::move(builder).finish())
         .text(". enable_all ( ) .", end)
-        .splice(build_call)
-        .text(". expect", end)
-        .group(Delimiter::Parenthesis,
-               TokenBuilder().literal("\"Failed building the Runtime\"", end), end)
-        .text(". block_on", end)
+        .splice(std::move(build_call))
+        .text(". expect ( \"Failed building the Runtime\" ) . block_on", end)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end)
         .text(";", end);
   });
   cfg_all(run_block, true);
   run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
-    block.text("panic !", end)
-        .group(Delimiter::Parenthesis, TokenBuilder().literal("\"fell through checks\"", end), end);
+    block.text("panic ! ( \"fell through checks\" )", end);
   });
 
   TokenBuilder future_setup;

@@ -41,7 +41,7 @@ Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_
       if (auto str = syntax::str_literal_value(literal.text())) return std::move(str->value);
       return failed(span, field, "string");
     case LiteralKind::Other:
-      return literal.text();
+      return std::string(literal.text());
     default:
       return failed(span, field, "string");
   }

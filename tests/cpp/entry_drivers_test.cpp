@@ -31,7 +31,7 @@ Expansion expand(bool is_test, const std::string& args, const std::string& item,
   std::vector<TokenTree>& trees = out.trees();
   while (trees.size() >= 8 && trees[trees.size() - 3].is_ident("compile_error")) {
     const TokenTree& group = trees.back();
-    std::string literal = group.stream()[0].text();
+    std::string literal(group.stream()[0].text());
     e.messages.insert(e.messages.begin(), literal.substr(1, literal.size() - 2));
     Span start = trees[trees.size() - 8].span(), end = group.span();
     const test::Source& src = args_src.owns(start) ? args_src : item_src;

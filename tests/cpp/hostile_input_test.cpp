@@ -45,7 +45,7 @@ std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
   std::vector<std::string> messages;
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i].is_ident("compile_error") && i + 2 < out.size())
-      messages.push_back(out[i + 2].stream()[0].text());
+      messages.emplace_back(out[i + 2].stream()[0].text());
   }
   return messages;
 }

@@ -18,7 +18,7 @@ std::string tagged(const TokenStream& stream) {
   for (size_t i = 0; i < stream.size(); ++i) {
     const TokenTree& t = stream[i];
     if (t.is_literal()) {
-      out += "`" + t.text() + "`";
+      out += "`" + std::string(t.text()) + "`";
     } else if (t.is_group()) {
       std::string inner = tagged(t.stream());
       std::string open = to_string(TokenTree::group(t.delimiter(), TokenStream()));
