@@ -51,7 +51,8 @@ class TokenStream {
   std::vector<TokenTree>::const_iterator begin() const;
   std::vector<TokenTree>::const_iterator end() const;
 
-  void push(TokenTree tree);
+  void push(TokenTree&& tree);
+  void push(const TokenTree& tree);
   void extend(const TokenStream& other);
   void extend(TokenStream&& other);
   void reserve(size_t n);
@@ -209,11 +210,15 @@ inline const TokenTree& TokenStream::front() const { return trees_.front(); }
 inline const TokenTree& TokenStream::back() const { return trees_.back(); }
 inline std::vector<TokenTree>::const_iterator TokenStream::begin() const { return trees_.begin(); }
 inline std::vector<TokenTree>::const_iterator TokenStream::end() const { return trees_.end(); }
-inline void TokenStream::push(TokenTree tree) {
+inline void TokenStream::push(TokenTree&& tree) {
   // Most streams built here are short: start with room for a few trees
   // rather than growing one by one.
   if (trees_.capacity() == 0) trees_.reserve(8);
   trees_.push_back(std::move(tree));
+}
+inline void TokenStream::push(const TokenTree& tree) {
+  if (trees_.capacity() == 0) trees_.reserve(8);
+  trees_.push_back(tree);
 }
 inline void TokenStream::reserve(size_t n) { trees_.reserve(n); }
 inline void TokenStream::clear() { trees_.clear(); }

@@ -74,6 +74,15 @@ bool cased_beyond_ignorables(const std::vector<uint32_t>& codes, size_t from, in
 }  // namespace
 
 std::string to_lowercase(std::string_view text) {
+  // ASCII, as option names nearly always are: each letter lowers alone.
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) {
+    std::string out(text);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   std::vector<uint32_t> codes;
   std::vector<Decoded> decoded;
   for (size_t i = 0; i < text.size();) {

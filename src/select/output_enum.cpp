@@ -2,7 +2,7 @@
 // branch count from the input, check it, then generate the two items.
 #include "src/select/output_enum.h"
 
-#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -36,8 +36,9 @@ size_t branch_count(const TokenStream& input) {
   return input.front().stream().size();
 }
 
-void push_ident(TokenStream& out, std::string text) {
-  out.push(TokenTree::ident(std::move(text), Span::call_site()));
+// Words of the output: program text, kept by the trees instead of copied.
+void push_word(TokenStream& out, std::string_view word) {
+  out.push(TokenTree::fixed(host::TokenKind::Ident, word, Span::call_site()));
 }
 
 void push_punct(TokenStream& out, char ch) {
@@ -48,35 +49,51 @@ void push_group(TokenStream& out, Delimiter delim, TokenStream inner) {
   out.push(TokenTree::group(delim, std::move(inner), Span::call_site()));
 }
 
+// `_i`: an underscore and the index in decimal.
+TokenTree variant(size_t index) {
+  char digits[24];
+  size_t len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + index % 10);
+    index /= 10;
+  } while (index != 0);
+  char text[25];
+  text[0] = '_';
+  for (size_t i = 0; i < len; ++i) text[1 + i] = digits[len - 1 - i];
+  return TokenTree::ident(std::string_view(text, len + 1), Span::call_site());
+}
+
 // `pub ( super )`
 void push_parent_visibility(TokenStream& out) {
-  push_ident(out, "pub");
+  push_word(out, "pub");
   TokenStream super_path;
-  push_ident(super_path, "super");
+  push_word(super_path, "super");
   push_group(out, Delimiter::Parenthesis, std::move(super_path));
 }
 
 // `pub ( super ) enum Out < _0 , … > { _0 ( _0 ) , … Disabled , }`
-void push_enum(TokenStream& out, const std::vector<std::string>& variants) {
+void push_enum(TokenStream& out, const std::vector<TokenTree>& variants) {
   push_parent_visibility(out);
-  push_ident(out, "enum");
-  push_ident(out, "Out");
+  push_word(out, "enum");
+  push_word(out, "Out");
   push_punct(out, '<');
   for (size_t i = 0; i < variants.size(); ++i) {
     if (i > 0) push_punct(out, ',');
-    push_ident(out, variants[i]);
+    out.push(variants[i]);
   }
   push_punct(out, '>');
 
   TokenStream body;
-  for (const std::string& variant : variants) {
-    push_ident(body, variant);
+  body.reserve(3 * variants.size() + 2);
+  for (const TokenTree& name : variants) {
+    body.push(name);
     TokenStream payload;
-    push_ident(payload, variant);
+    payload.reserve(1);
+    payload.push(name);
     push_group(body, Delimiter::Parenthesis, std::move(payload));
     push_punct(body, ',');
   }
-  push_ident(body, "Disabled");
+  push_word(body, "Disabled");
   push_punct(body, ',');
   push_group(out, Delimiter::Brace, std::move(body));
 }
@@ -84,10 +101,10 @@ void push_enum(TokenStream& out, const std::vector<std::string>& variants) {
 // `pub ( super ) type Mask = uN ;`
 void push_mask(TokenStream& out, const char* type) {
   push_parent_visibility(out);
-  push_ident(out, "type");
-  push_ident(out, "Mask");
+  push_word(out, "type");
+  push_word(out, "Mask");
   push_punct(out, '=');
-  push_ident(out, type);
+  push_word(out, type);
   push_punct(out, ';');
 }
 
@@ -98,11 +115,14 @@ TokenStream declare_output_enum(TokenStream input) {
   const char* mask = mask_type(branches);
   if (mask == nullptr) host::abort_macro("up to 64 branches supported");
 
-  std::vector<std::string> variants;
+  std::vector<TokenTree> variants;
   variants.reserve(branches);
-  for (size_t i = 0; i < branches; ++i) variants.push_back("_" + std::to_string(i));
+  for (size_t i = 0; i < branches; ++i) variants.push_back(variant(i));
 
   TokenStream out;
+  // `pub ( super ) enum Out <`, the names and commas, `> { … }`, then the
+  // six trees of the mask.
+  out.reserve(6 + (branches == 0 ? 0 : 2 * branches - 1) + 2 + 6);
   push_enum(out, variants);
   push_mask(out, mask);
   return out;

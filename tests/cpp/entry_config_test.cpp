@@ -23,6 +23,7 @@ TEST(EntryLowercase, FollowsRustStrToLowercase) {
   const LowerCase cases[] = {
       {"WORKER_THREADS", "worker_threads"},
       {"Flavor", "flavor"},
+      {"WORKER_Threads-2@Z[`", "worker_threads-2@z[`"},  // only A to Z change in ASCII
       {"start_paused", "start_paused"},
       {"r#Crate", "r#crate"},
       {"ÀÉÎÕÜ", "àéîõü"},
