@@ -122,7 +122,7 @@ void TokenTree::release_slow() {
     GroupBody* body = repr_.body;
     if (--body->refs == 0) delete body;
   }
-  head_.storage = Storage::Inline;
+  forget();
 }
 
 const TokenStream& TokenTree::stream() const {

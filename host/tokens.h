@@ -104,9 +104,7 @@ class TokenTree {
 
   TokenTree() = default;
   TokenTree(const TokenTree& other) : head_(other.head_), repr_(other.repr_) { retain(); }
-  TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) {
-    other.head_.storage = Storage::Inline;
-  }
+  TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) { other.forget(); }
   TokenTree& operator=(const TokenTree& other) {
     if (this != &other) *this = TokenTree(other);
     return *this;
@@ -116,7 +114,7 @@ class TokenTree {
       release();
       head_ = other.head_;
       repr_ = other.repr_;
-      other.head_.storage = Storage::Inline;
+      other.forget();
     }
     return *this;
   }
@@ -183,6 +181,11 @@ class TokenTree {
   };
 
   static TokenTree leaf(TokenKind kind, std::string_view text, Span span);
+  // After a move: owns nothing, and reads as an empty text.
+  void forget() {
+    head_.storage = Storage::Inline;
+    head_.len = 0;
+  }
   void retain() const;
   void release();
   void release_slow();
