@@ -71,7 +71,6 @@ TokenTree TokenTree::literal(std::string_view text, Span span) {
 }
 
 TokenTree TokenTree::fixed(TokenKind kind, std::string_view text, Span span) {
-  if (text.size() <= INLINE_TEXT) return leaf(kind, text, span);
   TokenTree t;
   t.head_.kind = kind;
   t.head_.span = span;

@@ -86,9 +86,9 @@ struct SharedText {
   const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
-// Copies are cheap: short leaf text lives in the tree, text that outlives
-// the call (`fixed`) is pointed at, longer text and group contents are
-// shared by counting. The counts are not atomic, as the trees of one macro
+// Copies are cheap: text that outlives the call (`fixed`) is pointed at,
+// other short leaf text lives in the tree, longer text and group contents
+// are shared by counting. The counts are not atomic, as the trees of one macro
 // call stay on the thread running it.
 class TokenTree {
  public:

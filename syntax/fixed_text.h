@@ -19,7 +19,7 @@ void generator_text_is_malformed();
 class FixedText {
  public:
   static constexpr size_t MAX_TOKENS = 40;
-  static constexpr size_t MAX_DEPTH = 6;
+  static constexpr size_t MAX_DEPTH = 4;
 
   enum class Kind : uint8_t { Ident, Literal, Punct, Open, Close };
 
