@@ -190,16 +190,21 @@ const COMPILE_COSTS: &[(&str, u64)] = &[
     ("syntax/visibility.cpp", 14),
 ];
 
+/// What a source costs in a unity file beyond its entry in `COMPILE_COSTS`:
+/// parsing its own text and its share of the project's headers, which the
+/// difference measured there leaves out (fitted on the two-file split).
+const SOURCE_OVERHEAD: u64 = 20;
+
 /// The measured cost of `src` (a path under the crate), or for a source not
 /// measured yet an estimate from its size: about six hundredths a kilobyte.
 fn compile_cost(src: &Path) -> u64 {
     let name = src.to_string_lossy().replace('\\', "/");
-    for (file, cost) in COMPILE_COSTS {
-        if name.ends_with(&format!("/{file}")) {
-            return *cost;
-        }
-    }
-    std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024)
+    let measured = COMPILE_COSTS
+        .iter()
+        .find(|(file, _)| name.ends_with(&format!("/{file}")))
+        .map(|(_, cost)| *cost);
+    SOURCE_OVERHEAD
+        + measured.unwrap_or_else(|| std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024))
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
