@@ -33,57 +33,48 @@ fn main() {
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
         .max(1);
-    // The sources are compiled as a few unity files: the standard headers
-    // dominate the build, and this parses them a few times instead of once
-    // per source (bench/README.md, cold build).
-    let units = unity_files(&sources, &out);
+    // The sources are compiled as one unity file a job, at most
+    // `MAX_UNITY_FILES`: the standard headers cost each file about as much as
+    // a fifth of the sources, so every file more than there are compilers
+    // to run it only adds work (bench/README.md, cold build).
+    let units = unity_files(&sources, jobs.min(MAX_UNITY_FILES), &out);
     let objects: Vec<PathBuf> = units.iter().map(|unit| unit.with_extension("o")).collect();
-    let work: Vec<(&PathBuf, &PathBuf)> = units.iter().zip(objects.iter()).collect();
-    let failures = std::sync::Mutex::new(Vec::new());
-    let next = std::sync::atomic::AtomicUsize::new(0);
-    std::thread::scope(|scope| {
-        for _ in 0..jobs.min(work.len()).max(1) {
-            scope.spawn(|| loop {
-                let i = next.fetch_add(1, std::sync::atomic::Ordering::Relaxed);
-                let (src, obj) = match work.get(i) {
-                    Some(pair) => *pair,
-                    None => break,
-                };
-                let output = Command::new(&cxx)
-                    .args([
-                        "-std=c++20",
-                        // -O1 builds the core about 7% faster than -O2 and
-                        // expands as fast (bench/README.md, `bench/run flags`).
-                        "-O1",
-                        "-fPIC",
-                        "-fvisibility=hidden",
-                        "-Wall",
-                        "-Wextra",
-                    ])
-                    .args(&extra)
-                    .arg("-I")
-                    .arg(&root)
-                    .arg("-c")
-                    .arg(src)
-                    .arg("-o")
-                    .arg(obj)
-                    .output();
-                match output {
-                    Ok(o) if o.status.success() => {}
-                    Ok(o) => failures.lock().unwrap().push(format!(
-                        "{}:\n{}",
-                        src.display(),
-                        String::from_utf8_lossy(&o.stderr)
-                    )),
-                    Err(e) => failures
-                        .lock()
-                        .unwrap()
-                        .push(format!("{}: {e}", src.display())),
-                }
-            });
+    // All started at once, each writing its messages to a file of its own; the
+    // build script itself only waits.
+    let mut running = Vec::new();
+    for (unit, object) in units.iter().zip(&objects) {
+        let log = unit.with_extension("log");
+        let child = std::fs::File::create(&log).and_then(|file| {
+            Command::new(&cxx)
+                .args(CORE_FLAGS)
+                .args(&extra)
+                .arg("-I")
+                .arg(&root)
+                .arg("-c")
+                .arg(unit)
+                .arg("-o")
+                .arg(object)
+                .stdout(std::process::Stdio::null())
+                .stderr(file)
+                .spawn()
+        });
+        running.push((unit, log, child));
+    }
+    // Asked while the compilers run: how to link the C++ runtime library.
+    let runtime = runtime_library(&cxx, &extra, &out);
+    let runtime_dir = library_dir(&cxx, &extra, runtime);
+    let mut failures = Vec::new();
+    for (unit, log, child) in running {
+        match child.and_then(|mut child| child.wait()) {
+            Ok(status) if status.success() => {}
+            Ok(_) => failures.push(format!(
+                "{}:\n{}",
+                unit.display(),
+                std::fs::read_to_string(&log).unwrap_or_default()
+            )),
+            Err(e) => failures.push(format!("{}: {e}", unit.display())),
         }
-    });
-    let failures = failures.into_inner().unwrap();
+    }
     if !failures.is_empty() {
         panic!(
             "compiling the C++ core with `{cxx}` failed:\n{}",
@@ -104,33 +95,43 @@ fn main() {
     }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quarlo_macros_core");
-    let runtime = runtime_library(&cxx, &extra, &out);
-    if let Some(dir) = library_dir(&cxx, &extra, runtime) {
+    if let Some(dir) = runtime_dir {
         println!("cargo:rustc-link-search=native={}", dir.display());
     }
     println!("cargo:rustc-link-lib=dylib={runtime}");
 }
 
-/// How many unity files the sources are split into: enough to keep two
-/// compilers busy, few enough that the headers are parsed only a few times.
-const UNITY_FILES: usize = 4;
+/// What every unity file is compiled with; `CXXFLAGS` come after, so a
+/// user's `-O` wins.
+const CORE_FLAGS: &[&str] = &[
+    "-std=c++20",
+    // -O1 builds the core about 7% faster than -O2 and expands as fast
+    // (bench/README.md, `bench/run flags`).
+    "-O1",
+    "-fPIC",
+    "-fvisibility=hidden",
+    "-Wall",
+    "-Wextra",
+];
 
-/// Writes `UNITY_FILES` files into `out`, each including a share of
-/// `sources` of about the same size, and returns their paths.
-fn unity_files(sources: &[PathBuf], out: &Path) -> Vec<PathBuf> {
-    let mut by_size: Vec<(u64, &PathBuf)> = sources
-        .iter()
-        .map(|src| (std::fs::metadata(src).map(|m| m.len()).unwrap_or(0), src))
-        .collect();
-    by_size.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
-    let count = UNITY_FILES.min(sources.len()).max(1);
+/// The most unity files, however many jobs cargo allows: past this the
+/// headers parsed again in every file cost more than the extra compilers win.
+const MAX_UNITY_FILES: usize = 4;
+
+/// Writes `count` files into `out`, each including a share of `sources` of
+/// about the same compile time, and returns their paths.
+fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<PathBuf> {
+    let mut by_cost: Vec<(u64, &PathBuf)> =
+        sources.iter().map(|src| (compile_cost(src), src)).collect();
+    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    let count = count.min(sources.len()).max(1);
     let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
-    for (size, src) in by_size {
+    for (cost, src) in by_cost {
         let lightest = shares
             .iter_mut()
             .min_by_key(|share| share.0)
             .expect("at least one share");
-        lightest.0 += size;
+        lightest.0 += cost;
         lightest.1.push(src);
     }
     shares
@@ -150,6 +151,60 @@ fn unity_files(sources: &[PathBuf], out: &Path) -> Vec<PathBuf> {
             unit
         })
         .collect()
+}
+
+/// What each source adds to the compile time of the unity file that holds
+/// it, in hundredths of a second of `g++ -O1` (its own compile time less that
+/// of its `#include` lines alone; measured with g++ 12).
+const COMPILE_COSTS: &[(&str, u64)] = &[
+    ("host/error.cpp", 20),
+    ("host/ffi.cpp", 31),
+    ("host/lexer.cpp", 40),
+    ("host/lexer_chars.cpp", 2),
+    ("host/lexer_literals.cpp", 29),
+    ("host/tokens.cpp", 20),
+    ("host/utf8.cpp", 2),
+    ("src/dispatch.cpp", 10),
+    ("src/entry/args.cpp", 11),
+    ("src/entry/config.cpp", 55),
+    ("src/entry/drivers.cpp", 23),
+    ("src/entry/generate.cpp", 48),
+    ("src/entry/item_fn.cpp", 59),
+    ("src/entry/lowercase.cpp", 15),
+    ("src/entry/lowercase_table.cpp", 2),
+    ("src/entry/values.cpp", 7),
+    ("src/select/clean_pattern.cpp", 2),
+    ("src/select/output_enum.cpp", 2),
+    ("syntax/attribute.cpp", 49),
+    ("syntax/builder.cpp", 9),
+    ("syntax/cursor.cpp", 16),
+    ("syntax/expr.cpp", 62),
+    ("syntax/expr_block.cpp", 64),
+    ("syntax/literal.cpp", 43),
+    ("syntax/meta.cpp", 34),
+    ("syntax/parse.cpp", 7),
+    ("syntax/path.cpp", 63),
+    ("syntax/pattern.cpp", 120),
+    ("syntax/signature.cpp", 70),
+    ("syntax/types.cpp", 41),
+    ("syntax/visibility.cpp", 14),
+];
+
+/// What a source costs in a unity file beyond its entry in `COMPILE_COSTS`:
+/// parsing its own text and its share of the project's headers, which the
+/// difference measured there leaves out (fitted on the two-file split).
+const SOURCE_OVERHEAD: u64 = 20;
+
+/// The measured cost of `src` (a path under the crate), or for a source not
+/// measured yet an estimate from its size: about six hundredths a kilobyte.
+fn compile_cost(src: &Path) -> u64 {
+    let name = src.to_string_lossy().replace('\\', "/");
+    let measured = COMPILE_COSTS
+        .iter()
+        .find(|(file, _)| name.ends_with(&format!("/{file}")))
+        .map(|(_, cost)| *cost);
+    SOURCE_OVERHEAD
+        + measured.unwrap_or_else(|| std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024))
 }
 
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {

@@ -5,10 +5,18 @@ crate built the same way in the same run from Debian's packaged crates.
 Incremental compilation is off for both, as for any crate built as a
 dependency. Wall time is what a user waits; CPU time (all processes of the
 build) shows how much of the machine the build takes.
+
+`python3 bench/cold.py costs` measures what each C++ source adds to the
+compile time of a unity file and prints the table build.rs balances its
+unity files with (`COMPILE_COSTS`).
 """
 
+import glob
 import os
+import resource
 import shutil
+import subprocess
+import sys
 
 import harness
 from harness import Comparison, say
@@ -78,3 +86,48 @@ def measure(runs):
         say(cpu.line(base="ref  "))
         results[name] = (wall, cpu)
     return results
+
+
+# The flags build.rs compiles the core with (`CORE_FLAGS`).
+CORE_FLAGS = ["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden"]
+
+
+def cpu_seconds(cmd, runs=3):
+    """The least CPU time of `runs` runs of `cmd` (the least is the least
+    disturbed by other work on the machine)."""
+    best = None
+    for _ in range(runs):
+        before = resource.getrusage(resource.RUSAGE_CHILDREN)
+        subprocess.run(cmd, check=True)
+        after = resource.getrusage(resource.RUSAGE_CHILDREN)
+        spent = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
+        best = spent if best is None else min(best, spent)
+    return best
+
+
+def source_costs(cxx="g++"):
+    """Each source's compile time less that of its `#include` lines alone,
+    in hundredths of a second, as build.rs's `COMPILE_COSTS` lines."""
+    root = harness.REPO
+    sources = sorted(
+        os.path.relpath(path, root)
+        for folder in ("host", "syntax", "src")
+        for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
+    )
+    includes_only = os.path.join(harness.GEN, "includes_only.cpp")
+    obj = os.path.join(harness.GEN, "cost.o")
+    os.makedirs(harness.GEN, exist_ok=True)
+    for src in sources:
+        path = os.path.join(root, src)
+        with open(path) as f, open(includes_only, "w") as out:
+            out.writelines(line for line in f if line.startswith("#include"))
+        compile_ = [cxx] + CORE_FLAGS + ["-I", root, "-c"]
+        whole = cpu_seconds(compile_ + [path, "-o", obj])
+        headers = cpu_seconds(compile_ + [includes_only, "-o", obj])
+        print(f'    ("{src}", {max(round((whole - headers) * 100), 2)}),', flush=True)
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] != ["costs"]:
+        sys.exit("usage: bench/cold.py costs")
+    source_costs()

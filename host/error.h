@@ -44,6 +44,10 @@ class Error {
   Span end_;
 };
 
+// Reports a value asked of a result that holds an error, or the reverse: a
+// bug in the core, thrown as an internal error that the C ABI catches.
+[[noreturn]] void wrong_alternative();
+
 // A string literal token whose value is `value`, as Rust source text.
 std::string string_literal_text(std::string_view value);
 

@@ -12,11 +12,8 @@
 // a letter, and identifiers are not normalised.
 
 #include <cstddef>
-#include <functional>
-#include <optional>
 #include <string_view>
 #include <utility>
-#include <variant>
 
 #include "host/error.h"
 #include "host/tokens.h"
@@ -31,28 +28,57 @@ constexpr size_t MAX_NESTING_DEPTH = 1024;
 // a `LexResult` too.
 class [[nodiscard]] LexResult {
  public:
-  LexResult(TokenStream tokens) : v_(std::move(tokens)) {}
-  LexResult(Error error) : v_(std::move(error)) {}
+  LexResult(TokenStream tokens)
+      : tokens_(std::move(tokens)), error_(Span(), Span(), {}), ok_(true) {}
+  LexResult(Error error) : error_(std::move(error)), ok_(false) {}
 
-  bool ok() const { return v_.index() == 0; }
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
 
-  TokenStream& value() & { return std::get<0>(v_); }
-  const TokenStream& value() const& { return std::get<0>(v_); }
-  TokenStream&& value() && { return std::get<0>(std::move(v_)); }
+  TokenStream& value() & { return checked_tokens(); }
+  const TokenStream& value() const& { return const_cast<LexResult*>(this)->checked_tokens(); }
+  TokenStream&& value() && { return std::move(checked_tokens()); }
 
-  const Error& error() const& { return std::get<1>(v_); }
-  Error&& error() && { return std::get<1>(std::move(v_)); }
+  const Error& error() const& {
+    if (ok_) wrong_alternative();
+    return error_;
+  }
+  Error&& error() && {
+    if (ok_) wrong_alternative();
+    return std::move(error_);
+  }
 
  private:
-  std::variant<TokenStream, Error> v_;
+  TokenStream& checked_tokens() {
+    if (!ok_) wrong_alternative();
+    return tokens_;
+  }
+
+  TokenStream tokens_;
+  Error error_;
+  bool ok_;
 };
 
 // Gives the span for the bytes [begin, end) of the text being lexed. A token
 // asks for its own bytes, a group for everything from its opening to its
 // closing delimiter, the tokens made from a doc comment for the comment, and
-// an error for the text it blames.
-using SpanForRange = std::function<Span(size_t begin, size_t end)>;
+// an error for the text it blames. It refers to the callable it is made from
+// (a lambda, usually), which must outlive it; std::function would cost every
+// file that lexes the whole of <functional>.
+class SpanForRange {
+ public:
+  template <typename F>
+  SpanForRange(const F& f)
+      : target_(&f), call_([](const void* target, size_t begin, size_t end) -> Span {
+          return (*static_cast<const F*>(target))(begin, end);
+        }) {}
+
+  Span operator()(size_t begin, size_t end) const { return call_(target_, begin, end); }
+
+ private:
+  const void* target_;
+  Span (*call_)(const void* target, size_t begin, size_t end);
+};
 
 // Lexes `text`; every token, inside groups too, and every error gets `span`.
 LexResult lex(std::string_view text, Span span = Span::call_site());

@@ -1,7 +1,6 @@
 // Parse errors that name what was expected, and the keyword table.
 #include "syntax/parse.h"
 
-#include <algorithm>
 #include <array>
 
 namespace quarlo::syntax {
@@ -56,8 +55,20 @@ Cursor skip_outer_attributes(Cursor at) {
   return at;
 }
 
+// A binary search written out: <algorithm> would cost every unity file that
+// holds this one a tenth of its standard headers.
 bool is_keyword(std::string_view text) {
-  return std::binary_search(KEYWORDS.begin(), KEYWORDS.end(), text);
+  size_t low = 0;
+  size_t high = KEYWORDS.size();
+  while (low < high) {
+    size_t mid = low + (high - low) / 2;
+    if (KEYWORDS[mid] < text) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < KEYWORDS.size() && KEYWORDS[low] == text;
 }
 
 Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {

@@ -1,9 +1,9 @@
 // The result of a parse step that can fail: a value, or one error value.
 #pragma once
 
-#include <cassert>
+#include <new>
+#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "host/error.h"
 
@@ -11,27 +11,78 @@ namespace quarlo::syntax {
 
 using host::Error;
 
+// A tagged union rather than std::variant: every parse step has its own
+// Result<T>, and the variant machinery made up most of the core's template
+// instantiations and much of its code.
 template <typename T>
 class [[nodiscard]] Result {
- public:
-  Result(T value) : v_(std::move(value)) {}
-  Result(Error error) : v_(std::move(error)) {}
+  static_assert(std::is_nothrow_move_constructible_v<T>, "moves of a Result never throw");
 
-  bool ok() const { return v_.index() == 0; }
+ public:
+  Result(T value) : value_(std::move(value)), ok_(true) {}
+  Result(Error error) : error_(std::move(error)), ok_(false) {}
+  Result(const Result& other) : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(other.value_);
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(other.error_);
+    }
+  }
+  Result(Result&& other) noexcept : ok_(other.ok_) {
+    if (ok_) {
+      ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
+    } else {
+      ::new (static_cast<void*>(&error_)) Error(std::move(other.error_));
+    }
+  }
+  Result& operator=(const Result& other) {
+    if (this != &other) *this = Result(other);
+    return *this;
+  }
+  Result& operator=(Result&& other) noexcept {
+    if (this != &other) {
+      destroy();
+      ::new (static_cast<void*>(this)) Result(std::move(other));
+    }
+    return *this;
+  }
+  ~Result() { destroy(); }
+
+  bool ok() const { return ok_; }
   explicit operator bool() const { return ok(); }
 
-  T& value() & { return std::get<0>(v_); }
-  const T& value() const& { return std::get<0>(v_); }
-  T&& value() && { return std::get<0>(std::move(v_)); }
-  T* operator->() { return &std::get<0>(v_); }
-  const T* operator->() const { return &std::get<0>(v_); }
-  T& operator*() & { return std::get<0>(v_); }
+  T& value() & { return checked_value(); }
+  const T& value() const& { return const_cast<Result*>(this)->checked_value(); }
+  T&& value() && { return std::move(checked_value()); }
+  T* operator->() { return &checked_value(); }
+  const T* operator->() const { return &const_cast<Result*>(this)->checked_value(); }
+  T& operator*() & { return checked_value(); }
 
-  const Error& error() const& { return std::get<1>(v_); }
-  Error&& error() && { return std::get<1>(std::move(v_)); }
+  const Error& error() const& { return const_cast<Result*>(this)->checked_error(); }
+  Error&& error() && { return std::move(checked_error()); }
 
  private:
-  std::variant<T, Error> v_;
+  T& checked_value() {
+    if (!ok_) host::wrong_alternative();
+    return value_;
+  }
+  Error& checked_error() {
+    if (ok_) host::wrong_alternative();
+    return error_;
+  }
+  void destroy() {
+    if (ok_) {
+      value_.~T();
+    } else {
+      error_.~Error();
+    }
+  }
+
+  union {
+    T value_;
+    Error error_;
+  };
+  bool ok_;
 };
 
 // Success without a value.

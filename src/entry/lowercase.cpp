@@ -2,7 +2,6 @@
 // final-sigma rule looking at the cased letters around each capital sigma.
 #include "src/entry/lowercase.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "host/utf8.h"
@@ -30,10 +29,24 @@ Decoded decode(std::string_view s, size_t i) {
   return {c.code, c.size};
 }
 
+// The first of the `count` entries sorted by `first` whose `first` is above
+// `code` (std::upper_bound, without the weight of <algorithm>).
+template <typename Entry>
+const Entry* first_above(const Entry* entries, size_t count, uint32_t code) {
+  while (count > 0) {
+    size_t half = count / 2;
+    if (code < entries[half].first) {
+      count = half;
+    } else {
+      entries += half + 1;
+      count -= half + 1;
+    }
+  }
+  return entries;
+}
+
 bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {
-  const CodeRange* end = ranges + count;
-  const CodeRange* it = std::upper_bound(
-      ranges, end, code, [](uint32_t c, const CodeRange& r) { return c < r.first; });
+  const CodeRange* it = first_above(ranges, count, code);
   return it != ranges && code <= (it - 1)->last;
 }
 
@@ -46,9 +59,7 @@ bool is_case_ignorable(uint32_t code) {
 // The simple lower case of `code` (itself when it has none).
 uint32_t simple_lower(uint32_t code) {
   const unicode::LowerRun* runs = unicode::LOWER_RUNS;
-  const unicode::LowerRun* end = runs + unicode::LOWER_RUNS_COUNT;
-  const unicode::LowerRun* it = std::upper_bound(
-      runs, end, code, [](uint32_t c, const unicode::LowerRun& r) { return c < r.first; });
+  const unicode::LowerRun* it = first_above(runs, unicode::LOWER_RUNS_COUNT, code);
   if (it == runs) return code;
   const unicode::LowerRun& run = *(it - 1);
   uint32_t offset = code - run.first;
