@@ -10,6 +10,8 @@ const IDENT: u8 = 0;
 const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const GROUP: u8 = 3;
+/// Source text of call-site trees, lexed here in one step.
+const TEXT: u8 = 4;
 const OK: i32 = 0;
 
 #[repr(C)]
@@ -237,6 +239,42 @@ fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
     }
 }
 
+/// Trees of one level of the result, gathered so that the compiler sees few
+/// bridge calls: leaves and groups wait in `trees` until a lexed text comes,
+/// then join `stream` in one step, and the text after them.
+struct Level {
+    stream: TokenStream,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn new() -> Self {
+        Level {
+            stream: TokenStream::new(),
+            trees: Vec::new(),
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        self.flush();
+        self.stream.extend(std::iter::once(stream));
+    }
+
+    fn flush(&mut self) {
+        if !self.trees.is_empty() {
+            self.stream.extend(self.trees.drain(..));
+        }
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.stream.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        self.flush();
+        self.stream
+    }
+}
+
 /// Rebuilds the core's prefix-ordered records into a stream, without
 /// recursing on nesting depth.
 fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
@@ -244,21 +282,21 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         delimiter: Delimiter,
         span: Span,
         left: u32,
-        trees: Vec<TokenTree>,
+        level: Level,
     }
     let mut stack = vec![Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         left: u32::MAX,
-        trees: Vec::new(),
+        level: Level::new(),
     }];
     let close_full = |stack: &mut Vec<Frame>| {
         while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
             let frame = stack.pop().expect("nonempty stack");
-            let mut group = Group::new(frame.delimiter, frame.trees.into_iter().collect());
+            let mut group = Group::new(frame.delimiter, frame.level.finish());
             group.set_span(frame.span);
             if let Some(parent) = stack.last_mut() {
-                parent.trees.push(group.into());
+                parent.level.trees.push(group.into());
             }
         }
     };
@@ -282,24 +320,34 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                top.trees.push(group.into());
+                top.level.trees.push(group.into());
             } else {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
                     span,
                     left: token.count,
-                    trees: Vec::new(),
+                    level: Level::new(),
                 });
             }
         } else {
             let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             let text = std::str::from_utf8(bytes).unwrap_or("?");
-            top.trees.push(leaf(tables, token, text));
+            if token.kind == TEXT {
+                // Every token lexed from a string carries the call site.
+                match text.parse::<TokenStream>() {
+                    Ok(stream) => top.level.push_stream(stream),
+                    Err(_) => panic!(
+                        "internal error in quarlo-macros: generated tokens `{text}` do not lex"
+                    ),
+                }
+            } else {
+                top.level.trees.push(leaf(tables, token, text));
+            }
         }
         close_full(&mut stack);
     }
     let root = stack.into_iter().next().expect("root frame");
-    root.trees.into_iter().collect()
+    root.level.finish()
 }
 
 /// Runs row `op` of the C++ macro table on the given streams.

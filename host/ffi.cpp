@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/dispatch.h"
+#include "host/out_records.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -60,51 +61,6 @@ class BridgeHost final : public Host {
   QuarloOpenGroup open_;
 };
 
-// Writes `stream` in prefix order without recursing on nesting depth.
-void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out, std::string& text) {
-  struct Frame {
-    const TokenStream* stream;
-    size_t next;
-  };
-  std::vector<Frame> stack{{&stream, 0}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.stream->size()) {
-      stack.pop_back();
-      continue;
-    }
-    const TokenTree& tree = (*frame.stream)[frame.next++];
-    QuarloOutToken rec{};
-    rec.span = tree.span().id;
-    switch (tree.kind()) {
-      case TokenKind::Ident:
-      case TokenKind::Punct:
-      case TokenKind::Literal:
-        rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
-        rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
-        rec.text_offset = text.size();
-        rec.text_len = tree.text().size();
-        text += tree.text();
-        out.push_back(rec);
-        break;
-      case TokenKind::Group: {
-        rec.kind = QUARLO_GROUP;
-        rec.flag = static_cast<uint8_t>(tree.delimiter());
-        rec.handle = tree.unchanged_handle();
-        if (rec.handle != NO_GROUP_HANDLE) {
-          out.push_back(rec);
-          break;
-        }
-        const TokenStream& inner = tree.stream();
-        rec.count = static_cast<uint32_t>(inner.size());
-        out.push_back(rec);
-        stack.push_back({&inner, 0});
-        break;
-      }
-    }
-  }
-}
-
 template <typename T>
 T* copy_out(const T* data, size_t n) {
   if (n == 0) return nullptr;
@@ -148,7 +104,7 @@ extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream it
     TokenStream result = dispatch(op, from_records(args), from_records(item));
     std::vector<QuarloOutToken> records;
     std::string text;
-    to_records(result, records, text);
+    write_out_records(result, records, text);
     out->tokens = copy_out(records.data(), records.size());
     out->len = records.size();
     out->text = copy_out(text.data(), text.size());
