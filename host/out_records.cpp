@@ -95,62 +95,49 @@ bool leaf_as_text(const TokenStream& stream, size_t i) {
   return false;
 }
 
-// What the first pass learns about each group it walks into, in prefix order
-// (entry 0 is the whole stream): whether the group and everything in it can
-// go as text, how many trees it holds at any depth, and how many of the
-// groups after it in prefix order are inside it.
-struct GroupFacts {
-  bool text = true;
-  size_t trees = 0;
-  size_t groups = 0;
-};
-
 // A group the walks go into: one not handed back as the host's own group.
 bool walks_into(const TokenTree& tree) {
   return tree.is_group() && tree.unchanged_handle() == NO_GROUP_HANDLE;
 }
 
 bool group_may_be_text(const TokenTree& tree) {
-  return tree.span() == Span::call_site() && tree.delimiter() != Delimiter::None;
+  return walks_into(tree) && tree.span() == Span::call_site() &&
+         tree.delimiter() != Delimiter::None;
 }
 
-std::vector<GroupFacts> survey(const TokenStream& stream) {
+// Past this many trees a group goes as records without looking further, so
+// that looking again at nested groups stays cheap.
+constexpr size_t TEXT_GROUP_LIMIT = 4096;
+
+// The trees inside `group` at any depth when it and all of them can go as
+// text, and NOT_TEXT otherwise. Stops at the first tree that cannot.
+constexpr size_t NOT_TEXT = SIZE_MAX;
+size_t text_group_size(const TokenTree& group) {
+  if (!group_may_be_text(group)) return NOT_TEXT;
   struct Frame {
     const TokenStream* stream;
     size_t next;
-    size_t facts;
   };
-  std::vector<GroupFacts> facts(1);
-  std::vector<Frame> stack{{&stream, 0, 0}};
+  std::vector<Frame> stack{{&group.stream(), 0}};
+  size_t trees = 0;
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.stream->size()) {
-      size_t done = frame.facts;
       stack.pop_back();
-      facts[done].groups = facts.size() - done - 1;
-      if (!stack.empty()) {
-        GroupFacts& parent = facts[stack.back().facts];
-        parent.trees += facts[done].trees;
-        parent.text = parent.text && facts[done].text;
-      }
       continue;
     }
     size_t i = frame.next++;
     const TokenTree& tree = (*frame.stream)[i];
-    GroupFacts& here = facts[frame.facts];
-    ++here.trees;
+    if (++trees > TEXT_GROUP_LIMIT) return NOT_TEXT;
     if (!tree.is_group()) {
-      here.text = here.text && leaf_as_text(*frame.stream, i);
-    } else if (!walks_into(tree)) {
-      here.text = false;
+      if (!leaf_as_text(*frame.stream, i)) return NOT_TEXT;
+    } else if (!group_may_be_text(tree)) {
+      return NOT_TEXT;
     } else {
-      GroupFacts inner;
-      inner.text = group_may_be_text(tree);
-      facts.push_back(inner);
-      stack.push_back({&tree.stream(), 0, facts.size() - 1});
+      stack.push_back({&tree.stream(), 0});
     }
   }
-  return facts;
+  return trees;
 }
 
 char open_char(Delimiter delim) {
@@ -222,7 +209,7 @@ bool literal_writes_as_text(std::string_view text) {
 
 void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
                        std::string& text, size_t min_run) {
-  std::vector<GroupFacts> facts = survey(stream);
+  out.reserve(out.size() + stream.size());
   struct Frame {
     const TokenStream* stream;
     size_t next;
@@ -230,7 +217,6 @@ void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& o
   };
   constexpr size_t ROOT = SIZE_MAX;
   std::vector<Frame> stack{{&stream, 0, ROOT}};
-  size_t group = 1;  // the next entry of `facts`, in prefix order
   while (!stack.empty()) {
     Frame& frame = stack.back();
     const TokenStream& trees = *frame.stream;
@@ -243,16 +229,15 @@ void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& o
     // The longest run of trees from `i` that can go as text.
     size_t end = i;
     size_t run = 0;
-    size_t after = group;
-    while (end < trees.size()) {
+    while (end < trees.size() && trees[end].span() == Span::call_site()) {
       const TokenTree& tree = trees[end];
       if (!tree.is_group()) {
         if (!leaf_as_text(trees, end)) break;
         ++run;
       } else {
-        if (!walks_into(tree) || !facts[after].text) break;
-        run += 1 + facts[after].trees;
-        after += 1 + facts[after].groups;
+        size_t inside = text_group_size(tree);
+        if (inside == NOT_TEXT) break;
+        run += 1 + inside;
       }
       ++end;
     }
@@ -264,7 +249,6 @@ void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& o
       rec.text_len = text.size() - rec.text_offset;
       out.push_back(rec);
       frame.next = end;
-      group = after;
       continue;
     }
     const TokenTree& tree = trees[frame.next++];
@@ -283,7 +267,6 @@ void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& o
     rec.handle = tree.unchanged_handle();
     out.push_back(rec);
     if (rec.handle != NO_GROUP_HANDLE) continue;
-    ++group;
     stack.push_back({&tree.stream(), 0, out.size() - 1});
   }
 }
