@@ -138,8 +138,10 @@ impl Tables {
     }
 
     fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
-        let mut out = Vec::new();
-        for tree in stream {
+        let trees = stream.into_iter();
+        let mut out = Vec::with_capacity(trees.size_hint().0);
+        self.origins.reserve(trees.size_hint().0);
+        for tree in trees {
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), ident.to_string());
@@ -301,11 +303,11 @@ struct Level {
 }
 
 impl Level {
-    fn new() -> Self {
+    fn with_capacity(trees: usize) -> Self {
         Level {
             stream: TokenStream::new(),
             joined: false,
-            trees: Vec::new(),
+            trees: Vec::with_capacity(trees),
         }
     }
 
@@ -323,10 +325,11 @@ impl Level {
         if self.trees.is_empty() {
             return;
         }
+        let trees = std::mem::take(&mut self.trees);
         if self.joined {
-            self.stream.extend(self.trees.drain(..));
+            self.stream.extend(trees);
         } else {
-            self.stream = self.trees.drain(..).collect();
+            self.stream = trees.into_iter().collect();
             self.joined = true;
         }
     }
@@ -350,8 +353,11 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         left: u32::MAX,
-        level: Level::new(),
+        level: Level::with_capacity(tokens.len()),
     }];
+    // One check of the whole text; a token's own bytes are checked only when
+    // the whole is not UTF-8.
+    let whole = std::str::from_utf8(text).ok();
     let close_full = |stack: &mut Vec<Frame>| {
         while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
             let frame = stack.pop().expect("nonempty stack");
@@ -384,12 +390,15 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                     delimiter: delimiter(token.flag),
                     span,
                     left: token.count,
-                    level: Level::new(),
+                    level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
             }
         } else {
-            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
-            let text = std::str::from_utf8(bytes).unwrap_or("?");
+            let range = token.text_offset..token.text_offset + token.text_len;
+            let text = match whole.and_then(|all| all.get(range.clone())) {
+                Some(text) => text,
+                None => std::str::from_utf8(&text[range]).unwrap_or("?"),
+            };
             if token.kind == TEXT {
                 // Every token lexed from a string carries the call site.
                 match text.parse::<TokenStream>() {
