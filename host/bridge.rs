@@ -238,7 +238,12 @@ fn delimiter(flag: u8) -> Delimiter {
     }
 }
 
-fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
+/// The text of a record: its bytes, or `?` when they are not UTF-8.
+fn as_text(bytes: &[u8]) -> &str {
+    std::str::from_utf8(bytes).unwrap_or("?")
+}
+
+fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
     let origin = tables.origins.get(token.span as usize);
     if let Some(Origin {
         leaf: Some(original),
@@ -248,12 +253,12 @@ fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
     {
         // The leaf the compiler sent, when the core hands it back unchanged.
         let unchanged = match original {
-            TokenTree::Ident(_) => token.kind == IDENT && original_text == text,
-            TokenTree::Literal(_) => token.kind == LITERAL && original_text == text,
+            TokenTree::Ident(_) => token.kind == IDENT && original_text.as_bytes() == bytes,
+            TokenTree::Literal(_) => token.kind == LITERAL && original_text.as_bytes() == bytes,
             TokenTree::Punct(punct) => {
                 token.kind == PUNCT
-                    && text.len() == 1
-                    && punct.as_char() as u32 == text.as_bytes()[0] as u32
+                    && bytes.len() == 1
+                    && punct.as_char() as u32 == bytes[0] as u32
                     && (punct.spacing() == Spacing::Joint) == (token.flag != 0)
             }
             TokenTree::Group(_) => false,
@@ -266,6 +271,7 @@ fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
         Some(origin) => origin.span,
         None => Span::call_site(),
     };
+    let text = as_text(bytes);
     match token.kind {
         IDENT => match text.strip_prefix("r#") {
             Some(raw) => Ident::new_raw(raw, span).into(),
@@ -355,9 +361,6 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         left: u32::MAX,
         level: Level::with_capacity(tokens.len()),
     }];
-    // One check of the whole text; a token's own bytes are checked only when
-    // the whole is not UTF-8.
-    let whole = std::str::from_utf8(text).ok();
     let close_full = |stack: &mut Vec<Frame>| {
         while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
             let frame = stack.pop().expect("nonempty stack");
@@ -394,12 +397,9 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 });
             }
         } else {
-            let range = token.text_offset..token.text_offset + token.text_len;
-            let text = match whole.and_then(|all| all.get(range.clone())) {
-                Some(text) => text,
-                None => std::str::from_utf8(&text[range]).unwrap_or("?"),
-            };
+            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
+                let text = as_text(bytes);
                 // Every token lexed from a string carries the call site.
                 match text.parse::<TokenStream>() {
                     Ok(stream) => top.level.push_stream(stream),
@@ -408,7 +408,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                     ),
                 }
             } else {
-                top.level.trees.push(leaf(tables, token, text));
+                top.level.trees.push(leaf(tables, token, bytes));
             }
         }
         close_full(&mut stack);
