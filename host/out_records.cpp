@@ -199,11 +199,11 @@ bool ident_writes_as_text(std::string_view text) {
 bool literal_writes_as_text(std::string_view text) {
   if (text.empty()) return false;
   if (ascii_digit(text[0])) return number_as_text(text);
-  size_t open = 0;
-  if (text[0] == 'b' || text[0] == 'c') open = 1;
+  // `c"…"` lexes as one literal only from the 2021 edition on; it goes as a
+  // record, which does not depend on the edition.
+  size_t open = text[0] == 'b' ? 1 : 0;
   if (open < text.size() && text[open] == '"') return quoted_to_end(text, open, '"');
-  if (open < text.size() && text[open] == '\'' && text[0] != 'c')
-    return quoted_to_end(text, open, '\'');
+  if (open < text.size() && text[open] == '\'') return quoted_to_end(text, open, '\'');
   return false;
 }
 

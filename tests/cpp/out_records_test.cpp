@@ -109,10 +109,9 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
       {"lifetimes", lex("fn f<'a, 'static>(x: u8) -> u8 { 'l: loop { break 'l; } }"), "T"},
       {"raw identifiers", lex("r#type r#match r#fn = r#async"), "T"},
       {"raw identifiers no text can spell", unwritable_raw, "IIIIIT"},
-      {"literals as written", lex(R"(1.0 "a\"b" b'x' '\'' 0x1F 1_000u64 2.5e3 b"\x00" c"z" 'q')"),
-       "T"},
-      {"literals that go alone", lex(R"(1e-3 r"raw" r#"raw"# br"x" 1. "s"suffix a b c)"),
-       "LLLLLLT"},
+      {"literals as written", lex(R"(1.0 "a\"b" b'x' '\'' 0x1F 1_000u64 2.5e3 b"\x00" 'q')"), "T"},
+      {"literals that go alone", lex(R"(1e-3 r"raw" r#"raw"# br"x" 1. "s"suffix c"z" a b c)"),
+       "LLLLLLLT"},
       {"a negative literal", minus_one, "TLT"},
       {"comment openers apart", lex("a / / b / * c"), "T"},
       {"joint slashes would open a comment", joint_slashes, "TPT"},
@@ -174,10 +173,10 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
 
 TEST(OutRecords, LiteralsWrittenAsText) {
   for (const char* yes : {"0", "1.0", "1_000u64", "0xff", "2.5e3", "1f32", R"("")", R"("a\"b")",
-                          R"("\\")", "b'x'", R"('\'')", R"(b"\x00")", R"(c"z")", "'q'"})
+                          R"("\\")", "b'x'", R"('\'')", R"(b"\x00")", "'q'"})
     EXPECT_TRUE(literal_writes_as_text(yes)) << yes;
   for (const char* no : {"", "-1", "1e-3", "1.", "1..2", "0x1.0", "1.e3", R"(r"x")", R"("a"s)",
-                         R"("a" "b")", R"("\")", "\"a\rb\"", "c'x'", "'a", "x"})
+                         R"("a" "b")", R"("\")", "\"a\rb\"", R"(c"z")", "c'x'", "'a", "x"})
     EXPECT_FALSE(literal_writes_as_text(no)) << no;
 }
 
