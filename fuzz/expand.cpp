@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "host/lexer.h"
 
 namespace quarlo::fuzz {
 namespace {
@@ -99,6 +102,7 @@ TokenStream read_records(const QuarloOutput& out, const StandInCompiler& compile
     host::Span span{rec.span};
     TokenTree tree;
     bool opens = false;
+    bool placed = false;  // a text record puts its trees in place itself
     if (rec.kind == QUARLO_GROUP) {
       FUZZ_CHECK(rec.flag <= 3, "bad delimiter");
       auto delim = static_cast<Delimiter>(rec.flag);
@@ -111,6 +115,20 @@ TokenStream read_records(const QuarloOutput& out, const StandInCompiler& compile
         opens = true;
         stack.push_back(Frame{delim, span, rec.count, TokenStream()});
       }
+    } else if (rec.kind == QUARLO_TEXT) {
+      // A run of call-site trees as source text: it must lex, and it stands
+      // for every tree it lexes into.
+      FUZZ_CHECK(rec.span == 0, "a text record with a span");
+      FUZZ_CHECK(rec.text_offset <= out.text_len && rec.text_len <= out.text_len - rec.text_offset,
+                 "record text out of range");
+      std::string_view source(out.text + rec.text_offset, rec.text_len);
+      host::LexResult lexed = host::lex(source);
+      FUZZ_CHECK(lexed.ok(), "a text record that does not lex: " + std::string(source));
+      FUZZ_CHECK(!lexed.value().is_empty(), "an empty text record");
+      FUZZ_CHECK(stack.size() == 1 || stack.back().left > 0, "more children than counted");
+      if (stack.size() > 1) --stack.back().left;
+      stack.back().trees.extend(std::move(lexed).value());
+      placed = true;
     } else {
       FUZZ_CHECK(rec.kind <= QUARLO_LITERAL, "bad token kind");
       FUZZ_CHECK(rec.text_offset <= out.text_len && rec.text_len <= out.text_len - rec.text_offset,
@@ -126,7 +144,7 @@ TokenStream read_records(const QuarloOutput& out, const StandInCompiler& compile
         tree = TokenTree::literal(std::move(text), span);
       }
     }
-    if (!opens) {
+    if (!opens && !placed) {
       FUZZ_CHECK(stack.size() == 1 || stack.back().left > 0, "more children than counted");
       if (stack.size() > 1) --stack.back().left;
       stack.back().trees.push(std::move(tree));

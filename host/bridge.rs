@@ -10,6 +10,8 @@ const IDENT: u8 = 0;
 const PUNCT: u8 = 1;
 const LITERAL: u8 = 2;
 const GROUP: u8 = 3;
+/// Source text of call-site trees, lexed here in one step.
+const TEXT: u8 = 4;
 const OK: i32 = 0;
 
 #[repr(C)]
@@ -76,12 +78,20 @@ static ASCII: [u8; 128] = {
     table
 };
 
+/// What a span handle stands for: the span, and for a leaf the tree it came
+/// with and its text, so that a leaf the core hands back unchanged goes back
+/// as the very tree received.
+struct Origin {
+    span: Span,
+    leaf: Option<TokenTree>,
+    text: String,
+}
+
 /// Handles handed to the core during one call.
 struct Tables {
-    spans: Vec<Span>,
+    origins: Vec<Origin>,
     /// Groups handed out unopened, with the span handle they went out with.
     groups: Vec<(Group, u32)>,
-    texts: Vec<String>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
 }
@@ -89,31 +99,53 @@ struct Tables {
 impl Tables {
     fn new() -> Self {
         Tables {
-            spans: vec![Span::call_site()],
+            origins: vec![Origin {
+                span: Span::call_site(),
+                leaf: None,
+                text: String::new(),
+            }],
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
-            texts: Vec::new(),
             scratch: Vec::new(),
         }
     }
 
-    fn span(&mut self, span: Span) -> u32 {
-        self.spans.push(span);
-        (self.spans.len() - 1) as u32
+    fn span(&self, handle: u32) -> Span {
+        match self.origins.get(handle as usize) {
+            Some(origin) => origin.span,
+            None => Span::call_site(),
+        }
     }
 
-    fn text(&mut self, text: String) -> (*const u8, usize) {
+    /// A handle for `span` alone (groups).
+    fn add_span(&mut self, span: Span) -> u32 {
+        self.origins.push(Origin {
+            span,
+            leaf: None,
+            text: String::new(),
+        });
+        (self.origins.len() - 1) as u32
+    }
+
+    /// A handle for a leaf; the text's bytes stay put while the table lives.
+    fn add_leaf(&mut self, span: Span, leaf: TokenTree, text: String) -> (u32, *const u8, usize) {
         let record = (text.as_ptr(), text.len());
-        self.texts.push(text);
-        record
+        self.origins.push(Origin {
+            span,
+            leaf: Some(leaf),
+            text,
+        });
+        ((self.origins.len() - 1) as u32, record.0, record.1)
     }
 
     fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
-        let mut out = Vec::new();
-        for tree in stream {
+        let trees = stream.into_iter();
+        let mut out = Vec::with_capacity(trees.size_hint().0);
+        self.origins.reserve(trees.size_hint().0);
+        for tree in trees {
             let record = match tree {
-                TokenTree::Ident(ident) => {
-                    let span = self.span(ident.span());
-                    let (text, len) = self.text(ident.to_string());
+                TokenTree::Ident(ref ident) => {
+                    let (span, text) = (ident.span(), ident.to_string());
+                    let (span, text, len) = self.add_leaf(span, tree, text);
                     InToken {
                         kind: IDENT,
                         flag: 0,
@@ -123,10 +155,11 @@ impl Tables {
                         len,
                     }
                 }
-                TokenTree::Punct(punct) => {
-                    let span = self.span(punct.span());
+                TokenTree::Punct(ref punct) => {
                     let ch = punct.as_char() as usize;
                     let flag = (punct.spacing() == Spacing::Joint) as u8;
+                    let span = punct.span();
+                    let (span, _, _) = self.add_leaf(span, tree, String::new());
                     InToken {
                         kind: PUNCT,
                         flag,
@@ -136,9 +169,9 @@ impl Tables {
                         len: 1,
                     }
                 }
-                TokenTree::Literal(literal) => {
-                    let span = self.span(literal.span());
-                    let (text, len) = self.text(literal.to_string());
+                TokenTree::Literal(ref literal) => {
+                    let (span, text) = (literal.span(), literal.to_string());
+                    let (span, text, len) = self.add_leaf(span, tree, text);
                     InToken {
                         kind: LITERAL,
                         flag: 0,
@@ -149,7 +182,7 @@ impl Tables {
                     }
                 }
                 TokenTree::Group(group) => {
-                    let span = self.span(group.span());
+                    let span = self.add_span(group.span());
                     let flag = match group.delimiter() {
                         Delimiter::Parenthesis => 0,
                         Delimiter::Brace => 1,
@@ -205,12 +238,40 @@ fn delimiter(flag: u8) -> Delimiter {
     }
 }
 
-fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
-    let span = tables
-        .spans
-        .get(token.span as usize)
-        .copied()
-        .unwrap_or_else(Span::call_site);
+/// The text of a record: its bytes, or `?` when they are not UTF-8.
+fn as_text(bytes: &[u8]) -> &str {
+    std::str::from_utf8(bytes).unwrap_or("?")
+}
+
+fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
+    let origin = tables.origins.get(token.span as usize);
+    if let Some(Origin {
+        leaf: Some(original),
+        text: original_text,
+        ..
+    }) = origin
+    {
+        // The leaf the compiler sent, when the core hands it back unchanged.
+        let unchanged = match original {
+            TokenTree::Ident(_) => token.kind == IDENT && original_text.as_bytes() == bytes,
+            TokenTree::Literal(_) => token.kind == LITERAL && original_text.as_bytes() == bytes,
+            TokenTree::Punct(punct) => {
+                token.kind == PUNCT
+                    && bytes.len() == 1
+                    && punct.as_char() as u32 == bytes[0] as u32
+                    && (punct.spacing() == Spacing::Joint) == (token.flag != 0)
+            }
+            TokenTree::Group(_) => false,
+        };
+        if unchanged {
+            return original.clone();
+        }
+    }
+    let span = match origin {
+        Some(origin) => origin.span,
+        None => Span::call_site(),
+    };
+    let text = as_text(bytes);
     match token.kind {
         IDENT => match text.strip_prefix("r#") {
             Some(raw) => Ident::new_raw(raw, span).into(),
@@ -237,6 +298,54 @@ fn leaf(tables: &Tables, token: &OutToken, text: &str) -> TokenTree {
     }
 }
 
+/// Trees of one level of the result, gathered so that the compiler sees few
+/// bridge calls: leaves and groups wait in `trees` until a lexed text comes,
+/// then join `stream` in one step, and the text after them. (`joined` says
+/// whether `stream` holds anything, which asking it would cost a call.)
+struct Level {
+    stream: TokenStream,
+    joined: bool,
+    trees: Vec<TokenTree>,
+}
+
+impl Level {
+    fn with_capacity(trees: usize) -> Self {
+        Level {
+            stream: TokenStream::new(),
+            joined: false,
+            trees: Vec::with_capacity(trees),
+        }
+    }
+
+    fn push_stream(&mut self, stream: TokenStream) {
+        if !self.joined && self.trees.is_empty() {
+            self.stream = stream;
+        } else {
+            self.flush();
+            self.stream.extend(std::iter::once(stream));
+        }
+        self.joined = true;
+    }
+
+    fn flush(&mut self) {
+        if self.trees.is_empty() {
+            return;
+        }
+        let trees = std::mem::take(&mut self.trees);
+        if self.joined {
+            self.stream.extend(trees);
+        } else {
+            self.stream = trees.into_iter().collect();
+            self.joined = true;
+        }
+    }
+
+    fn finish(mut self) -> TokenStream {
+        self.flush();
+        self.stream
+    }
+}
+
 /// Rebuilds the core's prefix-ordered records into a stream, without
 /// recursing on nesting depth.
 fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
@@ -244,21 +353,21 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         delimiter: Delimiter,
         span: Span,
         left: u32,
-        trees: Vec<TokenTree>,
+        level: Level,
     }
     let mut stack = vec![Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         left: u32::MAX,
-        trees: Vec::new(),
+        level: Level::with_capacity(tokens.len()),
     }];
     let close_full = |stack: &mut Vec<Frame>| {
         while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
             let frame = stack.pop().expect("nonempty stack");
-            let mut group = Group::new(frame.delimiter, frame.trees.into_iter().collect());
+            let mut group = Group::new(frame.delimiter, frame.level.finish());
             group.set_span(frame.span);
             if let Some(parent) = stack.last_mut() {
-                parent.trees.push(group.into());
+                parent.level.trees.push(group.into());
             }
         }
     };
@@ -266,11 +375,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         let top = stack.last_mut().expect("nonempty stack");
         top.left = top.left.wrapping_sub(1);
         if token.kind == GROUP {
-            let span = tables
-                .spans
-                .get(token.span as usize)
-                .copied()
-                .unwrap_or_else(Span::call_site);
+            let span = tables.span(token.span);
             if let Some((original, original_span)) = tables
                 .groups
                 .get(token.handle as usize)
@@ -282,24 +387,34 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                top.trees.push(group.into());
+                top.level.trees.push(group.into());
             } else {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
                     span,
                     left: token.count,
-                    trees: Vec::new(),
+                    level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
             }
         } else {
             let bytes = &text[token.text_offset..token.text_offset + token.text_len];
-            let text = std::str::from_utf8(bytes).unwrap_or("?");
-            top.trees.push(leaf(tables, token, text));
+            if token.kind == TEXT {
+                let text = as_text(bytes);
+                // Every token lexed from a string carries the call site.
+                match text.parse::<TokenStream>() {
+                    Ok(stream) => top.level.push_stream(stream),
+                    Err(_) => panic!(
+                        "internal error in quarlo-macros: generated tokens `{text}` do not lex"
+                    ),
+                }
+            } else {
+                top.level.trees.push(leaf(tables, token, bytes));
+            }
         }
         close_full(&mut stack);
     }
     let root = stack.into_iter().next().expect("root frame");
-    root.trees.into_iter().collect()
+    root.level.finish()
 }
 
 /// Runs row `op` of the C++ macro table on the given streams.

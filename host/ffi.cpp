@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/dispatch.h"
+#include "host/lexer.h"
+#include "host/out_records.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -60,49 +62,40 @@ class BridgeHost final : public Host {
   QuarloOpenGroup open_;
 };
 
-// Writes `stream` in prefix order without recursing on nesting depth.
-void to_records(const TokenStream& stream, std::vector<QuarloOutToken>& out, std::string& text) {
-  struct Frame {
-    const TokenStream* stream;
-    size_t next;
-  };
-  std::vector<Frame> stack{{&stream, 0}};
-  while (!stack.empty()) {
-    Frame& frame = stack.back();
-    if (frame.next == frame.stream->size()) {
-      stack.pop_back();
+// A copy of `stream` whose every span is `span`, except that identifiers
+// `keep_span` keep theirs when `keep` is set. Bounded by the nesting limit.
+TokenStream respanned(const TokenStream& stream, Span span, bool keep, size_t depth = 0) {
+  if (depth > MAX_NESTING_DEPTH) abort_macro("the bridge check nests too deep");
+  TokenStream out;
+  out.reserve(stream.size());
+  for (const TokenTree& tree : stream) {
+    if (tree.is_group()) {
+      out.push(TokenTree::group(tree.delimiter(), respanned(tree.stream(), span, keep, depth + 1),
+                                span));
       continue;
     }
-    const TokenTree& tree = (*frame.stream)[frame.next++];
-    QuarloOutToken rec{};
-    rec.span = tree.span().id;
-    switch (tree.kind()) {
-      case TokenKind::Ident:
-      case TokenKind::Punct:
-      case TokenKind::Literal:
-        rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
-        rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
-        rec.text_offset = text.size();
-        rec.text_len = tree.text().size();
-        text += tree.text();
-        out.push_back(rec);
-        break;
-      case TokenKind::Group: {
-        rec.kind = QUARLO_GROUP;
-        rec.flag = static_cast<uint8_t>(tree.delimiter());
-        rec.handle = tree.unchanged_handle();
-        if (rec.handle != NO_GROUP_HANDLE) {
-          out.push_back(rec);
-          break;
-        }
-        const TokenStream& inner = tree.stream();
-        rec.count = static_cast<uint32_t>(inner.size());
-        out.push_back(rec);
-        stack.push_back({&inner, 0});
-        break;
-      }
-    }
+    TokenTree copy = tree;
+    if (!keep || !tree.is_ident("keep_span")) copy.set_span(span);
+    out.push(std::move(copy));
   }
+  return out;
+}
+
+TokenStream bridge_echo(const TokenStream& args) {
+  size_t semi = 0;
+  while (semi < args.size() && !args[semi].is_punct(';')) ++semi;
+  if (semi + 1 >= args.size()) abort_macro("expected `path ; tokens`");
+  TokenStream rest;
+  for (size_t i = semi + 1; i < args.size(); ++i) rest.push(args[i]);
+  TokenStream out;
+  for (size_t i = 0; i < semi; ++i) out.push(args[i]);
+  out.push(TokenTree::punct('!'));
+  TokenStream copies;
+  copies.push(TokenTree::group(Delimiter::Parenthesis, respanned(rest, Span::call_site(), true)));
+  copies.push(TokenTree::group(Delimiter::Parenthesis, respanned(rest, rest[0].span(), false),
+                               rest[0].span()));
+  out.push(TokenTree::group(Delimiter::Brace, std::move(copies)));
+  return out;
 }
 
 template <typename T>
@@ -145,10 +138,12 @@ extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream it
   try {
     BridgeHost host(context, open_group);
     HostScope scope(&host);
-    TokenStream result = dispatch(op, from_records(args), from_records(item));
+    TokenStream result = op == QUARLO_ROW_BRIDGE_ECHO
+                             ? bridge_echo(from_records(args))
+                             : dispatch(op, from_records(args), from_records(item));
     std::vector<QuarloOutToken> records;
     std::string text;
-    to_records(result, records, text);
+    write_out_records(result, records, text);
     out->tokens = copy_out(records.data(), records.size());
     out->len = records.size();
     out->text = copy_out(text.data(), text.size());

@@ -9,8 +9,17 @@
 extern "C" {
 #endif
 
-enum { QUARLO_IDENT = 0, QUARLO_PUNCT = 1, QUARLO_LITERAL = 2, QUARLO_GROUP = 3 };
+// QUARLO_TEXT appears in results only: source text of one or more token
+// trees that all carry the call site, for the host to lex in one step.
+enum { QUARLO_IDENT = 0, QUARLO_PUNCT = 1, QUARLO_LITERAL = 2, QUARLO_GROUP = 3, QUARLO_TEXT = 4 };
 enum { QUARLO_OK = 0, QUARLO_ABORT = 1, QUARLO_FAILURE = 2 };
+
+// The bridge's own check, answered here rather than by the macro table:
+// `path ; tokens` expands to `path ! { ( tokens ) ( tokens ) }`, the first
+// copy with every span the call site's (identifiers `keep_span` excepted),
+// the second with every span the first token's, so that `path` can compare
+// what text runs and one record a tree gave the compiler.
+enum { QUARLO_ROW_BRIDGE_ECHO = 255 };
 
 // One token tree handed to the core. Groups arrive unopened: `handle` names
 // the host's group and its contents are fetched through `QuarloOpenGroup`.
@@ -28,9 +37,11 @@ typedef struct {
   size_t len;
 } QuarloInStream;
 
-// One token tree handed back, in prefix order. A group with a nonzero
-// `handle` is the host's own group, unchanged; any other group is followed
-// by its `count` direct children.
+// One record handed back, in prefix order. A group with a nonzero `handle` is
+// the host's own group, unchanged; any other group is followed by its
+// `count` direct child records. A QUARLO_TEXT record stands for every tree
+// its text lexes into (joint punctuation is written against the next
+// punctuation, every other pair of trees apart), each with the call site.
 typedef struct {
   uint8_t kind;
   uint8_t flag;

@@ -77,6 +77,7 @@ const MAIN_FAIL: u32 = 4;
 const TEST_FAIL: u32 = 5;
 const DECLARE_OUTPUT_ENUM: u32 = 6;
 const CLEAN_PATTERN: u32 = 7;
+const BRIDGE_ECHO: u32 = 255;
 
 /// Runs an `async fn` on a `quarlo` runtime; usually the program's `main`.
 ///
@@ -439,4 +440,16 @@ pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
 #[proc_macro]
 pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
     bridge::expand(CLEAN_PATTERN, input, TokenStream::new())
+}
+
+/// Checks the compiler bridge itself: `path; tokens` becomes
+/// `path! { (tokens) (tokens) }`, the first copy with the call site's span on
+/// every token, the second with the span of the first of `tokens`.
+///
+/// For this crate's own tests: hidden from the documentation, not part of the
+/// public interface, and free to change in any release.
+#[doc(hidden)]
+#[proc_macro]
+pub fn bridge_priv_echo(input: TokenStream) -> TokenStream {
+    bridge::expand(BRIDGE_ECHO, input, TokenStream::new())
 }

@@ -1,0 +1,274 @@
+// The result of a macro call as records: one record a tree, except runs of
+// call-site trees, which go as one text the compiler lexes in one step.
+#include "host/out_records.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace quarlo::host {
+namespace {
+
+bool ascii_ident_start(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool ascii_ident_char(char c) { return ascii_ident_start(c) || (c >= '0' && c <= '9'); }
+bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The characters the compiler's lexer reads as punctuation on their own.
+bool lone_punct_char(char c) {
+  return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
+}
+
+// `"…"` from `open` on: the first unescaped quote closes it, and closes the
+// whole text.
+bool quoted_to_end(std::string_view text, size_t open, char quote) {
+  if (text.size() < open + 2 || text[open] != quote || text.back() != quote) return false;
+  size_t i = open + 1;
+  size_t end = text.size() - 1;
+  while (i < end) {
+    if (text[i] == '\r') return false;
+    if (text[i] == '\\') {
+      if (i + 1 >= end) return false;
+      i += 2;
+      continue;
+    }
+    if (text[i] == quote) return false;
+    ++i;
+  }
+  return i == end;
+}
+
+// A number: digits, letters and `_`, with at most one `.` that a digit
+// follows, and no signs (an exponent's sign would read as punctuation).
+bool number_as_text(std::string_view text) {
+  bool radix =
+      text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b');
+  bool dot = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '.') {
+      if (dot || radix || i + 1 >= text.size() || !ascii_digit(text[i + 1])) return false;
+      dot = true;
+    } else if (!ascii_ident_char(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool leaf_as_text(const TokenStream& stream, size_t i);
+
+// A punctuation token whose spacing the written text reproduces: alone
+// (followed by a space), joint on the next punctuation written right after
+// it, or the `'` of a lifetime written against its identifier.
+bool punct_as_text(const TokenStream& stream, size_t i) {
+  const TokenTree& tree = stream[i];
+  char c = tree.punct_char();
+  if (!lone_punct_char(c)) return false;
+  if (tree.spacing() == Spacing::Alone) return c != '\'';
+  if (i + 1 >= stream.size()) return false;
+  const TokenTree& next = stream[i + 1];
+  if (next.span() != Span::call_site()) return false;
+  if (c == '\'') {
+    return next.is_ident() && next.text().compare(0, 2, "r#") != 0 &&
+           ident_writes_as_text(next.text());
+  }
+  if (!next.is_punct() || next.punct_char() == '\'') return false;
+  // `//` and `/*` would open a comment.
+  if (c == '/' && (next.punct_char() == '/' || next.punct_char() == '*')) return false;
+  return leaf_as_text(stream, i + 1);
+}
+
+bool leaf_as_text(const TokenStream& stream, size_t i) {
+  const TokenTree& tree = stream[i];
+  if (tree.span() != Span::call_site()) return false;
+  switch (tree.kind()) {
+    case TokenKind::Ident:
+      return ident_writes_as_text(tree.text());
+    case TokenKind::Literal:
+      return literal_writes_as_text(tree.text());
+    case TokenKind::Punct:
+      return punct_as_text(stream, i);
+    case TokenKind::Group:
+      break;
+  }
+  return false;
+}
+
+// A group the walks go into: one not handed back as the host's own group.
+bool walks_into(const TokenTree& tree) {
+  return tree.is_group() && tree.unchanged_handle() == NO_GROUP_HANDLE;
+}
+
+bool group_may_be_text(const TokenTree& tree) {
+  return walks_into(tree) && tree.span() == Span::call_site() &&
+         tree.delimiter() != Delimiter::None;
+}
+
+// Past this many trees a group goes as records without looking further, so
+// that looking again at nested groups stays cheap.
+constexpr size_t TEXT_GROUP_LIMIT = 4096;
+
+// The trees inside `group` at any depth when it and all of them can go as
+// text, and NOT_TEXT otherwise. Stops at the first tree that cannot.
+constexpr size_t NOT_TEXT = SIZE_MAX;
+size_t text_group_size(const TokenTree& group) {
+  if (!group_may_be_text(group)) return NOT_TEXT;
+  struct Frame {
+    const TokenStream* stream;
+    size_t next;
+  };
+  std::vector<Frame> stack{{&group.stream(), 0}};
+  size_t trees = 0;
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.stream->size()) {
+      stack.pop_back();
+      continue;
+    }
+    size_t i = frame.next++;
+    const TokenTree& tree = (*frame.stream)[i];
+    if (++trees > TEXT_GROUP_LIMIT) return NOT_TEXT;
+    if (!tree.is_group()) {
+      if (!leaf_as_text(*frame.stream, i)) return NOT_TEXT;
+    } else if (!group_may_be_text(tree)) {
+      return NOT_TEXT;
+    } else {
+      stack.push_back({&tree.stream(), 0});
+    }
+  }
+  return trees;
+}
+
+char open_char(Delimiter delim) {
+  return delim == Delimiter::Parenthesis ? '(' : delim == Delimiter::Brace ? '{' : '[';
+}
+char close_char(Delimiter delim) {
+  return delim == Delimiter::Parenthesis ? ')' : delim == Delimiter::Brace ? '}' : ']';
+}
+
+// Writes trees [begin, end) of `stream`, all of which go as text, groups and
+// all: a space between two trees except after joint punctuation.
+void write_text(const TokenStream& stream, size_t begin, size_t end, std::string& text) {
+  struct Frame {
+    const TokenStream* stream;
+    size_t next;
+    size_t end;
+  };
+  std::vector<Frame> stack{{&stream, begin, end}};
+  bool joint = true;  // nothing to separate from yet
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (frame.next == frame.end) {
+      stack.pop_back();
+      if (!stack.empty()) {
+        const TokenTree& group = (*stack.back().stream)[stack.back().next - 1];
+        text += close_char(group.delimiter());
+        joint = false;
+      }
+      continue;
+    }
+    const TokenTree& tree = (*frame.stream)[frame.next++];
+    if (!joint) text += ' ';
+    if (tree.is_group()) {
+      text += open_char(tree.delimiter());
+      joint = true;
+      stack.push_back({&tree.stream(), 0, tree.stream().size()});
+      continue;
+    }
+    text += tree.text();
+    joint = tree.is_punct() && tree.spacing() == Spacing::Joint;
+  }
+}
+
+}  // namespace
+
+bool ident_writes_as_text(std::string_view text) {
+  std::string_view name = text;
+  if (name.compare(0, 2, "r#") == 0) {
+    name.remove_prefix(2);
+    if (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")
+      return false;
+  }
+  if (name.empty() || !ascii_ident_start(name[0])) return false;
+  for (char c : name)
+    if (!ascii_ident_char(c)) return false;
+  return true;
+}
+
+bool literal_writes_as_text(std::string_view text) {
+  if (text.empty()) return false;
+  if (ascii_digit(text[0])) return number_as_text(text);
+  // `c"…"` lexes as one literal only from the 2021 edition on; it goes as a
+  // record, which does not depend on the edition.
+  size_t open = text[0] == 'b' ? 1 : 0;
+  if (open < text.size() && text[open] == '"') return quoted_to_end(text, open, '"');
+  if (open < text.size() && text[open] == '\'') return quoted_to_end(text, open, '\'');
+  return false;
+}
+
+void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
+                       std::string& text, size_t min_run) {
+  out.reserve(out.size() + stream.size());
+  struct Frame {
+    const TokenStream* stream;
+    size_t next;
+    size_t record;  // the group's record, whose count grows with each child
+  };
+  constexpr size_t ROOT = SIZE_MAX;
+  std::vector<Frame> stack{{&stream, 0, ROOT}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const TokenStream& trees = *frame.stream;
+    if (frame.next == trees.size()) {
+      stack.pop_back();
+      continue;
+    }
+    if (frame.record != ROOT) ++out[frame.record].count;
+    size_t i = frame.next;
+    // The longest run of trees from `i` that can go as text.
+    size_t end = i;
+    size_t run = 0;
+    while (end < trees.size() && trees[end].span() == Span::call_site()) {
+      const TokenTree& tree = trees[end];
+      if (!tree.is_group()) {
+        if (!leaf_as_text(trees, end)) break;
+        ++run;
+      } else {
+        size_t inside = text_group_size(tree);
+        if (inside == NOT_TEXT) break;
+        run += 1 + inside;
+      }
+      ++end;
+    }
+    QuarloOutToken rec{};
+    if (run >= min_run) {
+      rec.kind = QUARLO_TEXT;
+      rec.text_offset = text.size();
+      write_text(trees, i, end, text);
+      rec.text_len = text.size() - rec.text_offset;
+      out.push_back(rec);
+      frame.next = end;
+      continue;
+    }
+    const TokenTree& tree = trees[frame.next++];
+    rec.span = tree.span().id;
+    if (!tree.is_group()) {
+      rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
+      rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
+      rec.text_offset = text.size();
+      rec.text_len = tree.text().size();
+      text += tree.text();
+      out.push_back(rec);
+      continue;
+    }
+    rec.kind = QUARLO_GROUP;
+    rec.flag = static_cast<uint8_t>(tree.delimiter());
+    rec.handle = tree.unchanged_handle();
+    out.push_back(rec);
+    if (rec.handle != NO_GROUP_HANDLE) continue;
+    stack.push_back({&tree.stream(), 0, out.size() - 1});
+  }
+}
+
+}  // namespace quarlo::host

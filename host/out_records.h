@@ -1,0 +1,33 @@
+// Writes the core's result as the records of the C ABI, folding runs of
+// call-site tokens into source text that the compiler lexes in one step.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/ffi.h"
+#include "host/tokens.h"
+
+namespace quarlo::host {
+
+// Runs of fewer trees than this go as one record a tree: lexing a text has a
+// fixed cost that a couple of records do not reach.
+constexpr size_t MIN_TEXT_RUN = 4;
+
+// Whether `text`, written alone, lexes back as exactly the one literal it
+// spells (conservatively: some valid literals answer no and go as records).
+bool literal_writes_as_text(std::string_view text);
+
+// Whether `text` lexes back as exactly the one identifier it spells.
+bool ident_writes_as_text(std::string_view text);
+
+// Appends the records of `stream` in prefix order to `out` and their texts to
+// `text`, without recursing on nesting depth. Consecutive trees that carry
+// the call site and read back exactly from source text go as one
+// QUARLO_TEXT record of at least `min_run` trees (counted inside groups too).
+void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
+                       std::string& text, size_t min_run = MIN_TEXT_RUN);
+
+}  // namespace quarlo::host
