@@ -14,6 +14,8 @@ fn main() {
     println!("cargo:rerun-if-env-changed=CXX");
     println!("cargo:rerun-if-env-changed=CXXFLAGS");
     println!("cargo:rerun-if-changed=build.rs");
+    // Set only by the fault-injection test build, for its bridge check macro.
+    println!("cargo:rustc-check-cfg=cfg(quarlo_bridge_probe)");
 
     let mut sources = Vec::new();
     for dir in SOURCE_DIRS {

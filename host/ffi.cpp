@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "host/dispatch.h"
-#include "host/lexer.h"
 #include "host/out_records.h"
 #include "host/tokens.h"
 
@@ -62,42 +61,6 @@ class BridgeHost final : public Host {
   QuarloOpenGroup open_;
 };
 
-// A copy of `stream` whose every span is `span`, except that identifiers
-// `keep_span` keep theirs when `keep` is set. Bounded by the nesting limit.
-TokenStream respanned(const TokenStream& stream, Span span, bool keep, size_t depth = 0) {
-  if (depth > MAX_NESTING_DEPTH) abort_macro("the bridge check nests too deep");
-  TokenStream out;
-  out.reserve(stream.size());
-  for (const TokenTree& tree : stream) {
-    if (tree.is_group()) {
-      out.push(TokenTree::group(tree.delimiter(), respanned(tree.stream(), span, keep, depth + 1),
-                                span));
-      continue;
-    }
-    TokenTree copy = tree;
-    if (!keep || !tree.is_ident("keep_span")) copy.set_span(span);
-    out.push(std::move(copy));
-  }
-  return out;
-}
-
-TokenStream bridge_echo(const TokenStream& args) {
-  size_t semi = 0;
-  while (semi < args.size() && !args[semi].is_punct(';')) ++semi;
-  if (semi + 1 >= args.size()) abort_macro("expected `path ; tokens`");
-  TokenStream rest;
-  for (size_t i = semi + 1; i < args.size(); ++i) rest.push(args[i]);
-  TokenStream out;
-  for (size_t i = 0; i < semi; ++i) out.push(args[i]);
-  out.push(TokenTree::punct('!'));
-  TokenStream copies;
-  copies.push(TokenTree::group(Delimiter::Parenthesis, respanned(rest, Span::call_site(), true)));
-  copies.push(TokenTree::group(Delimiter::Parenthesis, respanned(rest, rest[0].span(), false),
-                               rest[0].span()));
-  out.push(TokenTree::group(Delimiter::Brace, std::move(copies)));
-  return out;
-}
-
 template <typename T>
 T* copy_out(const T* data, size_t n) {
   if (n == 0) return nullptr;
@@ -126,6 +89,10 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 // Test builds of the core only: arms the faults that marker identifiers at
 // the top level of the input ask for (defined by the fault-injection tests).
 void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
+// The bridge's own round-trip check, answered outside the macro table (row
+// `QUARLO_ROW_BRIDGE_ECHO`, defined by the same tests).
+quarlo::host::TokenStream quarlo_bridge_echo(const quarlo::host::TokenStream& args);
+constexpr uint32_t QUARLO_ROW_BRIDGE_ECHO = 255;
 #endif
 
 extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
@@ -138,9 +105,13 @@ extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream it
   try {
     BridgeHost host(context, open_group);
     HostScope scope(&host);
+#ifdef QUARLO_FAULT_INJECTION
     TokenStream result = op == QUARLO_ROW_BRIDGE_ECHO
-                             ? bridge_echo(from_records(args))
+                             ? quarlo_bridge_echo(from_records(args))
                              : dispatch(op, from_records(args), from_records(item));
+#else
+    TokenStream result = dispatch(op, from_records(args), from_records(item));
+#endif
     std::vector<QuarloOutToken> records;
     std::string text;
     write_out_records(result, records, text);

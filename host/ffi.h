@@ -14,13 +14,6 @@ extern "C" {
 enum { QUARLO_IDENT = 0, QUARLO_PUNCT = 1, QUARLO_LITERAL = 2, QUARLO_GROUP = 3, QUARLO_TEXT = 4 };
 enum { QUARLO_OK = 0, QUARLO_ABORT = 1, QUARLO_FAILURE = 2 };
 
-// The bridge's own check, answered here rather than by the macro table:
-// `path ; tokens` expands to `path ! { ( tokens ) ( tokens ) }`, the first
-// copy with every span the call site's (identifiers `keep_span` excepted),
-// the second with every span the first token's, so that `path` can compare
-// what text runs and one record a tree gave the compiler.
-enum { QUARLO_ROW_BRIDGE_ECHO = 255 };
-
 // One token tree handed to the core. Groups arrive unopened: `handle` names
 // the host's group and its contents are fetched through `QuarloOpenGroup`.
 typedef struct {

@@ -77,7 +77,6 @@ const MAIN_FAIL: u32 = 4;
 const TEST_FAIL: u32 = 5;
 const DECLARE_OUTPUT_ENUM: u32 = 6;
 const CLEAN_PATTERN: u32 = 7;
-const BRIDGE_ECHO: u32 = 255;
 
 /// Runs an `async fn` on a `quarlo` runtime; usually the program's `main`.
 ///
@@ -446,10 +445,10 @@ pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
 /// `path! { (tokens) (tokens) }`, the first copy with the call site's span on
 /// every token, the second with the span of the first of `tokens`.
 ///
-/// For this crate's own tests: hidden from the documentation, not part of the
-/// public interface, and free to change in any release.
-#[doc(hidden)]
+/// Only in the test build of the fault-injection suite, which also compiles
+/// the row into the core; never part of the published crate.
+#[cfg(quarlo_bridge_probe)]
 #[proc_macro]
 pub fn bridge_priv_echo(input: TokenStream) -> TokenStream {
-    bridge::expand(BRIDGE_ECHO, input, TokenStream::new())
+    bridge::expand(255, input, TokenStream::new())
 }

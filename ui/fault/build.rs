@@ -12,7 +12,7 @@ fn main() {
     let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
     println!("cargo:rerun-if-env-changed=CXX");
 
-    let mut sources = vec![here.join("faults.cpp")];
+    let mut sources = vec![here.join("faults.cpp"), here.join("bridge_echo.cpp")];
     for dir in ["host", "syntax", "src"] {
         collect(&root.join(dir), &mut sources);
     }
@@ -59,6 +59,9 @@ fn main() {
     assert!(matches!(status, Ok(s) if s.success()), "ar failed");
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=quarlo_fault_core");
+    // The bridge check macro exists in this build only.
+    println!("cargo:rustc-check-cfg=cfg(quarlo_bridge_probe)");
+    println!("cargo:rustc-cfg=quarlo_bridge_probe");
     println!("cargo:rustc-link-lib=dylib=stdc++");
 }
 
