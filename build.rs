@@ -126,15 +126,16 @@ const MAX_UNITY_FILES: usize = 4;
 
 /// The level of the files that hold `COLD_SOURCES`, given after `CORE_FLAGS`
 /// (and before `CXXFLAGS`, so a user's `-O` still wins): it builds those
-/// sources in about two thirds of the time `-O1` takes.
+/// sources in about 60% of the time `-O1` takes.
 const COLD_LEVEL: &str = "-Og";
 
 /// Sources that a typical `#[quarlo::test]` or `#[quarlo::main(...)]` call
 /// runs little or nothing of: the lexer (only for a `crate = "..."` path),
 /// patterns and block expressions (the select helpers, macro arguments that
-/// are not plain), types (only return types), the options' values. Built at
-/// `COLD_LEVEL`, a typical test costs about 1% more instructions, a typical
-/// `main` with two options about 5%, the select helpers nothing.
+/// are not plain), types (only return types), paths, reading the options and
+/// their values. With these at `COLD_LEVEL` a typical `main` with two options
+/// takes about 2% more instructions, a typical test and the select helpers
+/// no more (bench/README.md, cold build).
 const COLD_SOURCES: &[&str] = &[
     "host/error.cpp",
     "host/lexer.cpp",
@@ -147,15 +148,11 @@ const COLD_SOURCES: &[&str] = &[
     "src/entry/lowercase_table.cpp",
     "src/entry/values.cpp",
     "src/select/clean_pattern.cpp",
-    "syntax/expr.cpp",
     "syntax/expr_block.cpp",
     "syntax/path.cpp",
     "syntax/pattern.cpp",
     "syntax/types.cpp",
 ];
-
-/// What a cold source costs at `COLD_LEVEL`, in percent of its cost at `-O1`.
-const COLD_COST_PERCENT: u64 = 65;
 
 /// A unity file written into `OUT_DIR`, and whether it holds cold sources.
 struct Unit {
@@ -171,14 +168,7 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
     let count = count.min(sources.len()).max(1);
     let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) =
         sources.iter().partition(|src| count > 1 && is_cold(src));
-    let cost = |src: &PathBuf| {
-        let base = compile_cost(src);
-        if is_cold(src) {
-            base * COLD_COST_PERCENT / 100
-        } else {
-            base
-        }
-    };
+    let cost = |src: &PathBuf| compile_cost(src);
     let cold_cost: u64 = cold.iter().map(|src| cost(src)).sum();
     let hot_cost: u64 = hot.iter().map(|src| cost(src)).sum();
     let cold_files = if cold.is_empty() {
@@ -251,40 +241,41 @@ fn is_cold(src: &Path) -> bool {
 }
 
 /// What each source adds to the compile time of the unity file that holds
-/// it, in hundredths of a second of `g++ -O1` (its own compile time less that
-/// of its `#include` lines alone; measured with g++ 12).
+/// it, in hundredths of a second of `g++` at the level it is built at: `-O1`,
+/// `COLD_LEVEL` for `COLD_SOURCES` (its own compile time less that of its
+/// `#include` lines alone; measured with g++ 12).
 const COMPILE_COSTS: &[(&str, u64)] = &[
-    ("host/error.cpp", 3),
-    ("host/ffi.cpp", 11),
-    ("host/lexer.cpp", 97),
+    ("host/error.cpp", 9),
+    ("host/ffi.cpp", 19),
+    ("host/lexer.cpp", 27),
     ("host/lexer_chars.cpp", 2),
-    ("host/lexer_literals.cpp", 39),
-    ("host/tokens.cpp", 13),
-    ("host/utf8.cpp", 8),
-    ("src/dispatch.cpp", 10),
-    ("src/entry/args.cpp", 56),
-    ("src/entry/config.cpp", 55),
-    ("src/entry/drivers.cpp", 60),
-    ("src/entry/generate.cpp", 62),
-    ("src/entry/item_fn.cpp", 50),
-    ("src/entry/lowercase.cpp", 21),
+    ("host/lexer_literals.cpp", 17),
+    ("host/tokens.cpp", 14),
+    ("host/utf8.cpp", 3),
+    ("src/dispatch.cpp", 6),
+    ("src/entry/args.cpp", 11),
+    ("src/entry/config.cpp", 27),
+    ("src/entry/drivers.cpp", 35),
+    ("src/entry/generate.cpp", 41),
+    ("src/entry/item_fn.cpp", 42),
+    ("src/entry/lowercase.cpp", 14),
     ("src/entry/lowercase_table.cpp", 2),
-    ("src/entry/values.cpp", 24),
-    ("src/select/clean_pattern.cpp", 12),
-    ("src/select/output_enum.cpp", 18),
-    ("syntax/attribute.cpp", 36),
-    ("syntax/builder.cpp", 7),
-    ("syntax/cursor.cpp", 2),
-    ("syntax/expr.cpp", 51),
-    ("syntax/expr_block.cpp", 25),
-    ("syntax/literal.cpp", 36),
-    ("syntax/meta.cpp", 28),
-    ("syntax/parse.cpp", 22),
-    ("syntax/path.cpp", 37),
-    ("syntax/pattern.cpp", 88),
-    ("syntax/signature.cpp", 41),
-    ("syntax/types.cpp", 48),
-    ("syntax/visibility.cpp", 11),
+    ("src/entry/values.cpp", 11),
+    ("src/select/clean_pattern.cpp", 8),
+    ("src/select/output_enum.cpp", 14),
+    ("syntax/attribute.cpp", 33),
+    ("syntax/builder.cpp", 11),
+    ("syntax/cursor.cpp", 10),
+    ("syntax/expr.cpp", 46),
+    ("syntax/expr_block.cpp", 31),
+    ("syntax/literal.cpp", 27),
+    ("syntax/meta.cpp", 24),
+    ("syntax/parse.cpp", 10),
+    ("syntax/path.cpp", 20),
+    ("syntax/pattern.cpp", 55),
+    ("syntax/signature.cpp", 38),
+    ("syntax/types.cpp", 41),
+    ("syntax/visibility.cpp", 12),
 ];
 
 /// What a source costs in a unity file beyond its entry in `COMPILE_COSTS`:
