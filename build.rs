@@ -168,9 +168,8 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
     let count = count.min(sources.len()).max(1);
     let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) =
         sources.iter().partition(|src| count > 1 && is_cold(src));
-    let cost = |src: &PathBuf| compile_cost(src);
-    let cold_cost: u64 = cold.iter().map(|src| cost(src)).sum();
-    let hot_cost: u64 = hot.iter().map(|src| cost(src)).sum();
+    let cold_cost: u64 = cold.iter().map(|src| compile_cost(src)).sum();
+    let hot_cost: u64 = hot.iter().map(|src| compile_cost(src)).sum();
     let cold_files = if cold.is_empty() {
         0
     } else {
@@ -182,7 +181,7 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
     // first, so theirs are the copies of shared inline code the linker keeps.
     let mut units = Vec::new();
     for (group, files, is_cold) in [(&hot, count - cold_files, false), (&cold, cold_files, true)] {
-        for members in balance(group, files, &cost) {
+        for members in balance(group, files) {
             let text: String = members
                 .iter()
                 .map(|src| format!("#include \"{}\"\n", src.display()))
@@ -203,15 +202,14 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
 
 /// Splits `sources` into `count` shares of about the same cost, each sorted:
 /// the costliest first, each into the lightest share so far.
-fn balance<'a>(
-    sources: &[&'a PathBuf],
-    count: usize,
-    cost: &dyn Fn(&PathBuf) -> u64,
-) -> Vec<Vec<&'a PathBuf>> {
+fn balance<'a>(sources: &[&'a PathBuf], count: usize) -> Vec<Vec<&'a PathBuf>> {
     if count == 0 {
         return Vec::new();
     }
-    let mut by_cost: Vec<(u64, &PathBuf)> = sources.iter().map(|src| (cost(src), *src)).collect();
+    let mut by_cost: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|src| (compile_cost(src), *src))
+        .collect();
     by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
     let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
     for (cost, src) in by_cost {
