@@ -38,29 +38,35 @@ fn main() {
     // The sources are compiled as one unity file a job, at most
     // `MAX_UNITY_FILES`: the standard headers cost each file about as much as
     // a fifth of the sources, so every file more than there are compilers
-    // to run it only adds work (bench/README.md, cold build).
+    // to run it only adds work (bench/README.md, cold build). With two or
+    // more, the sources only rarer inputs reach get files of their own,
+    // built at `COLD_LEVEL`.
     let units = unity_files(&sources, jobs.min(MAX_UNITY_FILES), &out);
-    let objects: Vec<PathBuf> = units.iter().map(|unit| unit.with_extension("o")).collect();
+    let objects: Vec<PathBuf> = units
+        .iter()
+        .map(|unit| unit.path.with_extension("o"))
+        .collect();
     // All started at once, each writing its messages to a file of its own; the
     // build script itself only waits.
     let mut running = Vec::new();
     for (unit, object) in units.iter().zip(&objects) {
-        let log = unit.with_extension("log");
+        let log = unit.path.with_extension("log");
         let child = std::fs::File::create(&log).and_then(|file| {
             Command::new(&cxx)
                 .args(CORE_FLAGS)
+                .args(unit.cold.then_some(COLD_LEVEL))
                 .args(&extra)
                 .arg("-I")
                 .arg(&root)
                 .arg("-c")
-                .arg(unit)
+                .arg(&unit.path)
                 .arg("-o")
                 .arg(object)
                 .stdout(std::process::Stdio::null())
                 .stderr(file)
                 .spawn()
         });
-        running.push((unit, log, child));
+        running.push((&unit.path, log, child));
     }
     // Asked while the compilers run: how to link the C++ runtime library.
     let runtime = runtime_library(&cxx, &extra, &out);
@@ -120,13 +126,93 @@ const CORE_FLAGS: &[&str] = &[
 /// headers parsed again in every file cost more than the extra compilers win.
 const MAX_UNITY_FILES: usize = 4;
 
+/// The level of the files that hold `COLD_SOURCES`, given after `CORE_FLAGS`
+/// (and before `CXXFLAGS`, so a user's `-O` still wins): it builds those
+/// sources in about 60% of the time `-O1` takes.
+const COLD_LEVEL: &str = "-Og";
+
+/// Sources that a typical `#[quarlo::test]` or `#[quarlo::main(...)]` call
+/// runs little or nothing of: the lexer (only for a `crate = "..."` path),
+/// patterns and block expressions (the select helpers, macro arguments that
+/// are not plain), types (only return types), paths, reading the options and
+/// their values. With these at `COLD_LEVEL` a typical `main` with two options
+/// takes about 2% more instructions, a typical test and the select helpers
+/// no more (bench/README.md, cold build).
+const COLD_SOURCES: &[&str] = &[
+    "host/error.cpp",
+    "host/lexer.cpp",
+    "host/lexer_chars.cpp",
+    "host/lexer_literals.cpp",
+    "host/utf8.cpp",
+    "src/entry/args.cpp",
+    "src/entry/config.cpp",
+    "src/entry/lowercase.cpp",
+    "src/entry/lowercase_table.cpp",
+    "src/entry/values.cpp",
+    "src/select/clean_pattern.cpp",
+    "syntax/expr_block.cpp",
+    "syntax/path.cpp",
+    "syntax/pattern.cpp",
+    "syntax/types.cpp",
+];
+
+/// A unity file written into `OUT_DIR`, and whether it holds cold sources.
+struct Unit {
+    path: PathBuf,
+    cold: bool,
+}
+
 /// Writes `count` files into `out`, each including a share of `sources` of
-/// about the same compile time, and returns their paths.
-fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<PathBuf> {
-    let mut by_cost: Vec<(u64, &PathBuf)> =
-        sources.iter().map(|src| (compile_cost(src), src)).collect();
-    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+/// about the same compile time, and returns them. With two files or more,
+/// the cold sources go into files of their own, as many as their share of
+/// the cost calls for (at least one, and at least one file for the rest).
+fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
     let count = count.min(sources.len()).max(1);
+    let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) =
+        sources.iter().partition(|src| count > 1 && is_cold(src));
+    let cold_cost: u64 = cold.iter().map(|src| compile_cost(src)).sum();
+    let hot_cost: u64 = hot.iter().map(|src| compile_cost(src)).sum();
+    let cold_files = if cold.is_empty() {
+        0
+    } else {
+        let share =
+            (count as u64 * cold_cost + (cold_cost + hot_cost) / 2) / (cold_cost + hot_cost);
+        (share as usize).clamp(1, count - 1)
+    };
+    // The files for the common path first: the archive lists their objects
+    // first, so theirs are the copies of shared inline code the linker keeps.
+    let mut units = Vec::new();
+    for (group, files, is_cold) in [(&hot, count - cold_files, false), (&cold, cold_files, true)] {
+        for members in balance(group, files) {
+            let text: String = members
+                .iter()
+                .map(|src| format!("#include \"{}\"\n", src.display()))
+                .collect();
+            let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
+            // Rewritten only when it changes, so an unchanged share keeps its object.
+            if std::fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
+                std::fs::write(&path, text).expect("writing a unity file into OUT_DIR");
+            }
+            units.push(Unit {
+                path,
+                cold: is_cold,
+            });
+        }
+    }
+    units
+}
+
+/// Splits `sources` into `count` shares of about the same cost, each sorted:
+/// the costliest first, each into the lightest share so far.
+fn balance<'a>(sources: &[&'a PathBuf], count: usize) -> Vec<Vec<&'a PathBuf>> {
+    if count == 0 {
+        return Vec::new();
+    }
+    let mut by_cost: Vec<(u64, &PathBuf)> = sources
+        .iter()
+        .map(|src| (compile_cost(src), *src))
+        .collect();
+    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
     let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
     for (cost, src) in by_cost {
         let lightest = shares
@@ -138,58 +224,58 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<PathBuf> {
     }
     shares
         .into_iter()
-        .enumerate()
-        .map(|(i, (_, mut members))| {
+        .filter(|share| !share.1.is_empty())
+        .map(|(_, mut members)| {
             members.sort();
-            let text: String = members
-                .iter()
-                .map(|src| format!("#include \"{}\"\n", src.display()))
-                .collect();
-            let unit = out.join(format!("quarlo_core_{i}.cpp"));
-            // Rewritten only when it changes, so an unchanged share keeps its object.
-            if std::fs::read_to_string(&unit).ok().as_deref() != Some(text.as_str()) {
-                std::fs::write(&unit, text).expect("writing a unity file into OUT_DIR");
-            }
-            unit
+            members
         })
         .collect()
 }
 
+/// Whether `src` (a path under the crate) is one of `COLD_SOURCES`.
+fn is_cold(src: &Path) -> bool {
+    let name = src.to_string_lossy().replace('\\', "/");
+    COLD_SOURCES
+        .iter()
+        .any(|file| name.ends_with(&format!("/{file}")))
+}
+
 /// What each source adds to the compile time of the unity file that holds
-/// it, in hundredths of a second of `g++ -O1` (its own compile time less that
-/// of its `#include` lines alone; measured with g++ 12).
+/// it, in hundredths of a second of `g++` at the level it is built at: `-O1`,
+/// `COLD_LEVEL` for `COLD_SOURCES` (its own compile time less that of its
+/// `#include` lines alone; measured with g++ 12).
 const COMPILE_COSTS: &[(&str, u64)] = &[
-    ("host/error.cpp", 3),
-    ("host/ffi.cpp", 11),
-    ("host/lexer.cpp", 97),
+    ("host/error.cpp", 9),
+    ("host/ffi.cpp", 19),
+    ("host/lexer.cpp", 27),
     ("host/lexer_chars.cpp", 2),
-    ("host/lexer_literals.cpp", 39),
-    ("host/tokens.cpp", 13),
-    ("host/utf8.cpp", 8),
-    ("src/dispatch.cpp", 10),
-    ("src/entry/args.cpp", 56),
-    ("src/entry/config.cpp", 55),
-    ("src/entry/drivers.cpp", 60),
-    ("src/entry/generate.cpp", 62),
-    ("src/entry/item_fn.cpp", 50),
-    ("src/entry/lowercase.cpp", 21),
+    ("host/lexer_literals.cpp", 17),
+    ("host/tokens.cpp", 14),
+    ("host/utf8.cpp", 3),
+    ("src/dispatch.cpp", 6),
+    ("src/entry/args.cpp", 11),
+    ("src/entry/config.cpp", 27),
+    ("src/entry/drivers.cpp", 35),
+    ("src/entry/generate.cpp", 41),
+    ("src/entry/item_fn.cpp", 42),
+    ("src/entry/lowercase.cpp", 14),
     ("src/entry/lowercase_table.cpp", 2),
-    ("src/entry/values.cpp", 24),
-    ("src/select/clean_pattern.cpp", 12),
-    ("src/select/output_enum.cpp", 18),
-    ("syntax/attribute.cpp", 36),
-    ("syntax/builder.cpp", 7),
-    ("syntax/cursor.cpp", 2),
-    ("syntax/expr.cpp", 51),
-    ("syntax/expr_block.cpp", 25),
-    ("syntax/literal.cpp", 36),
-    ("syntax/meta.cpp", 28),
-    ("syntax/parse.cpp", 22),
-    ("syntax/path.cpp", 37),
-    ("syntax/pattern.cpp", 88),
-    ("syntax/signature.cpp", 41),
-    ("syntax/types.cpp", 48),
-    ("syntax/visibility.cpp", 11),
+    ("src/entry/values.cpp", 11),
+    ("src/select/clean_pattern.cpp", 8),
+    ("src/select/output_enum.cpp", 14),
+    ("syntax/attribute.cpp", 33),
+    ("syntax/builder.cpp", 11),
+    ("syntax/cursor.cpp", 10),
+    ("syntax/expr.cpp", 46),
+    ("syntax/expr_block.cpp", 31),
+    ("syntax/literal.cpp", 27),
+    ("syntax/meta.cpp", 24),
+    ("syntax/parse.cpp", 10),
+    ("syntax/path.cpp", 20),
+    ("syntax/pattern.cpp", 55),
+    ("syntax/signature.cpp", 38),
+    ("syntax/types.cpp", 41),
+    ("syntax/visibility.cpp", 12),
 ];
 
 /// What a source costs in a unity file beyond its entry in `COMPILE_COSTS`:

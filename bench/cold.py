@@ -13,6 +13,7 @@ unity files with (`COMPILE_COSTS`).
 
 import glob
 import os
+import re
 import resource
 import shutil
 import subprocess
@@ -88,8 +89,18 @@ def measure(runs):
     return results
 
 
-# The flags build.rs compiles the core with (`CORE_FLAGS`).
+# The flags build.rs compiles the core with (`CORE_FLAGS`), and the level it
+# adds for the sources of its `COLD_SOURCES` list (`COLD_LEVEL`).
 CORE_FLAGS = ["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden"]
+COLD_LEVEL = "-Og"
+
+
+def cold_sources():
+    """The `COLD_SOURCES` list of build.rs."""
+    with open(os.path.join(harness.REPO, "build.rs")) as f:
+        text = f.read()
+    block = re.search(r"const COLD_SOURCES: &\[&str\] = &\[(.*?)\];", text, re.S)
+    return set(re.findall(r'"([^"]+)"', block.group(1))) if block else set()
 
 
 def cpu_seconds(cmd, runs=3):
@@ -107,7 +118,8 @@ def cpu_seconds(cmd, runs=3):
 
 def source_costs(cxx="g++"):
     """Each source's compile time less that of its `#include` lines alone,
-    in hundredths of a second, as build.rs's `COMPILE_COSTS` lines."""
+    in hundredths of a second, as build.rs's `COMPILE_COSTS` lines; the cold
+    sources at the level build.rs builds them at."""
     root = harness.REPO
     sources = sorted(
         os.path.relpath(path, root)
@@ -117,11 +129,13 @@ def source_costs(cxx="g++"):
     includes_only = os.path.join(harness.GEN, "includes_only.cpp")
     obj = os.path.join(harness.GEN, "cost.o")
     os.makedirs(harness.GEN, exist_ok=True)
+    cold = cold_sources()
     for src in sources:
         path = os.path.join(root, src)
         with open(path) as f, open(includes_only, "w") as out:
             out.writelines(line for line in f if line.startswith("#include"))
-        compile_ = [cxx] + CORE_FLAGS + ["-I", root, "-c"]
+        level = [COLD_LEVEL] if src in cold else []
+        compile_ = [cxx] + CORE_FLAGS + level + ["-I", root, "-c"]
         whole = cpu_seconds(compile_ + [path, "-o", obj])
         headers = cpu_seconds(compile_ + [includes_only, "-o", obj])
         print(f'    ("{src}", {max(round((whole - headers) * 100), 2)}),', flush=True)

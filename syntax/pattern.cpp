@@ -72,7 +72,7 @@ Result<Cursor> read_range(const Cursor& start, const RangeOp& op, Pattern& out) 
 
 // A `sub` pattern without top-level alternatives, boxed into `out.sub`.
 Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
-  out.sub = std::make_unique<Pattern>();
+  out.sub = Owned<Pattern>(new Pattern());
   return read_single(at, *out.sub);
 }
 
@@ -100,7 +100,7 @@ Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
   } else if (out.list.items.size() == 1 && out.list.separators.empty() &&
              out.list.items[0].kind != PatternKind::Rest) {
     out.kind = PatternKind::Paren;
-    out.sub = std::make_unique<Pattern>(std::move(out.list.items[0]));
+    out.sub = Owned<Pattern>(new Pattern(std::move(out.list.items[0])));
     out.list.items.clear();
   } else {
     out.kind = PatternKind::Tuple;
@@ -112,7 +112,7 @@ Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
 Result<Cursor> read_none_group(const Entered& g, Pattern& out) {
   out.kind = PatternKind::Group;
   out.delim = Delim{Delimiter::None, g.group->span()};
-  out.sub = std::make_unique<Pattern>();
+  out.sub = Owned<Pattern>(new Pattern());
   QUARLO_TRY(end, read_pattern(g.inside, *out.sub));
   return then(expect_end(end), g.after);
 }
@@ -163,13 +163,13 @@ Result<Cursor> read_shorthand(const Cursor& at, Pattern& out) {
   if (!at.keyword("box")) return read_binding(at, false, out);
   out.kind = PatternKind::Box;
   out.lead = *at.peek();
-  out.sub = std::make_unique<Pattern>();
+  out.sub = Owned<Pattern>(new Pattern());
   return read_binding(at.next(), false, *out.sub);
 }
 
 // One field of a struct pattern, after its attributes.
 Result<Cursor> read_field(const Cursor& at, FieldPattern& field) {
-  field.pattern = std::make_unique<Pattern>();
+  field.pattern = Owned<Pattern>(new Pattern());
   const TokenTree* member = at.peek();
   Cursor colon = at.next();
   if (member && (member->is_ident() || member->is_literal()) && colon.punct(':') &&

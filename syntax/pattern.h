@@ -3,7 +3,6 @@
 // The `ref` and `mut` markers are separate trees that can be cleared.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -35,6 +34,36 @@ enum class PatternKind : uint8_t {
 
 struct Pattern;
 
+// The one pattern a node owns (a subpattern, a field's pattern), or none.
+// Written out instead of `std::unique_ptr` so that the pattern headers need
+// no `<memory>`, the costliest standard header of the core to parse.
+template <typename T>
+class Owned {
+ public:
+  Owned() = default;
+  explicit Owned(T* value) : value_(value) {}
+  Owned(Owned&& other) noexcept : value_(other.value_) { other.value_ = nullptr; }
+  Owned& operator=(Owned&& other) noexcept {
+    if (this != &other) {
+      delete value_;
+      value_ = other.value_;
+      other.value_ = nullptr;
+    }
+    return *this;
+  }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() { delete value_; }
+
+  T* get() const { return value_; }
+  T& operator*() const { return *value_; }
+  T* operator->() const { return value_; }
+  explicit operator bool() const { return value_ != nullptr; }
+
+ private:
+  T* value_ = nullptr;
+};
+
 // The delimiter of a group that a pattern node re-creates when printed.
 struct Delim {
   Delimiter delimiter = Delimiter::Parenthesis;
@@ -56,7 +85,7 @@ struct FieldPattern {
   std::vector<Attribute> attributes;
   std::optional<TokenTree> member;
   std::optional<TokenTree> colon;
-  std::unique_ptr<Pattern> pattern;
+  Owned<Pattern> pattern;
 
   bool is_shorthand() const { return !colon.has_value(); }
 };
@@ -73,7 +102,7 @@ struct Pattern {
   std::optional<TokenTree> lead;
   std::optional<TokenTree> name;
   std::optional<TokenTree> at;
-  std::unique_ptr<Pattern> sub;
+  Owned<Pattern> sub;
 
   // TupleStruct and Struct: the path. Slice, Tuple, TupleStruct: `delim` and
   // the elements in `list`. Struct: `delim`, `fields` and, when present, the
