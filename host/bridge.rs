@@ -288,13 +288,47 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             punct.into()
         }
         _ => {
-            let mut literal: Literal = match text.parse() {
-                Ok(literal) => literal,
-                Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+            let integer = match bytes.first() {
+                Some(b) if b.is_ascii_digit() => plain_integer(text),
+                _ => None,
+            };
+            let mut literal: Literal = match integer {
+                Some(literal) => literal,
+                None => match text.parse() {
+                    Ok(literal) => literal,
+                    Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+                },
             };
             literal.set_span(span);
             literal.into()
         }
+    }
+}
+
+/// The literal `text` spells, made without the compiler's lexer, for the one
+/// form whose constructor writes exactly `text` back: a decimal integer
+/// written plainly, unsuffixed or `usize`. Anything else is `None`. (A
+/// string goes through the lexer: `Literal::string` escapes each character
+/// on its way and costs more than lexing.)
+fn plain_integer(text: &str) -> Option<Literal> {
+    let bytes = text.as_bytes();
+    let mut value: u64 = 0;
+    let mut digits = 0;
+    while digits < bytes.len() && digits < 20 {
+        let b = bytes[digits];
+        if !b.is_ascii_digit() {
+            break;
+        }
+        value = value.checked_mul(10)?.checked_add(u64::from(b - b'0'))?;
+        digits += 1;
+    }
+    if digits == 0 || (bytes[0] == b'0' && digits > 1) {
+        return None;
+    }
+    match &bytes[digits..] {
+        b"" => Some(Literal::u64_unsuffixed(value)),
+        b"usize" if value <= usize::MAX as u64 => Some(Literal::usize_suffixed(value as usize)),
+        _ => None,
     }
 }
 
