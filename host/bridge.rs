@@ -271,23 +271,31 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
         Some(origin) => origin.span,
         None => Span::call_site(),
     };
-    let text = as_text(bytes);
     match token.kind {
-        IDENT => match text.strip_prefix("r#") {
-            Some(raw) => Ident::new_raw(raw, span).into(),
-            None => Ident::new(text, span).into(),
-        },
+        IDENT => {
+            // Byte tests: each library call costs in an unoptimised build.
+            if bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#' {
+                Ident::new_raw(as_text(&bytes[2..]), span).into()
+            } else {
+                Ident::new(as_text(bytes), span).into()
+            }
+        }
         PUNCT => {
             let spacing = if token.flag != 0 {
                 Spacing::Joint
             } else {
                 Spacing::Alone
             };
-            let mut punct = Punct::new(text.chars().next().unwrap_or('?'), spacing);
+            let ch = match bytes.first() {
+                Some(&b) if b < 128 => b as char,
+                _ => as_text(bytes).chars().next().unwrap_or('?'),
+            };
+            let mut punct = Punct::new(ch, spacing);
             punct.set_span(span);
             punct.into()
         }
         _ => {
+            let text = as_text(bytes);
             let integer = match bytes.first() {
                 Some(b) if b.is_ascii_digit() => plain_integer(text),
                 _ => None,
