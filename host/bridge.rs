@@ -422,7 +422,9 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
     for token in tokens {
         let top = stack.last_mut().expect("nonempty stack");
         top.left = top.left.wrapping_sub(1);
-        if token.kind == GROUP {
+        // Whether the innermost open group is now complete: asked here, where
+        // it is known, instead of looking at the stack after every token.
+        let full = if token.kind == GROUP {
             let span = tables.span(token.span);
             if let Some((original, original_span)) = tables
                 .groups
@@ -436,6 +438,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                     group.set_span(span);
                 }
                 top.level.trees.push(group.into());
+                top.left == 0
             } else {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
@@ -443,6 +446,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                     left: token.count,
                     level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
+                token.count == 0
             }
         } else {
             let bytes = &text[token.text_offset..token.text_offset + token.text_len];
@@ -458,8 +462,11 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
             } else {
                 top.level.trees.push(leaf(tables, token, bytes));
             }
+            top.left == 0
+        };
+        if full {
+            close_full(&mut stack);
         }
-        close_full(&mut stack);
     }
     let root = stack.into_iter().next().expect("root frame");
     root.level.finish()
