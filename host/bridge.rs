@@ -321,9 +321,9 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
 
 /// The literal `text` spells, made without the compiler's lexer, for the one
 /// form whose constructor writes exactly `text` back: a decimal integer
-/// written plainly, unsuffixed or `usize`. Anything else is `None`. (A
-/// string goes through the lexer: `Literal::string` escapes each character
-/// on its way and costs more than lexing.)
+/// written plainly, unsuffixed or `usize`. Anything else is `None`. (Strings
+/// go through the lexer: `Literal::string` is only a little cheaper, and
+/// checking that a string has nothing it would escape costs more.)
 fn plain_integer(text: &str) -> Option<Literal> {
     let bytes = text.as_bytes();
     let mut value: u64 = 0;
