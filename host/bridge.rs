@@ -132,60 +132,64 @@ impl Tables {
         (self.origins.len() - 1) as u32
     }
 
-    /// A handle for a leaf; the text's bytes stay put while the table lives.
-    fn add_leaf(&mut self, span: Span, leaf: TokenTree, text: String) -> (u32, *const u8, usize) {
-        let record = (text.as_ptr(), text.len());
-        self.origins.push(Origin {
-            span,
-            leaf: Some(leaf),
-            text,
-        });
-        ((self.origins.len() - 1) as u32, record.0, record.1)
-    }
-
     fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
         self.origins.reserve(trees.size_hint().0);
         for tree in trees {
+            // A leaf's span handle is the origin pushed for it here; the
+            // text's bytes stay put while the table lives.
+            let handle = self.origins.len() as u32;
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), ident.to_string());
-                    let (span, text, len) = self.add_leaf(span, tree, text);
-                    InToken {
+                    let record = InToken {
                         kind: IDENT,
                         flag: 0,
-                        span,
+                        span: handle,
                         handle: 0,
+                        text: text.as_ptr(),
+                        len: text.len(),
+                    };
+                    self.origins.push(Origin {
+                        span,
+                        leaf: Some(tree),
                         text,
-                        len,
-                    }
+                    });
+                    record
                 }
                 TokenTree::Punct(ref punct) => {
-                    let ch = punct.as_char() as usize;
-                    let flag = (punct.spacing() == Spacing::Joint) as u8;
-                    let span = punct.span();
-                    let (span, _, _) = self.add_leaf(span, tree, String::new());
-                    InToken {
+                    let record = InToken {
                         kind: PUNCT,
-                        flag,
-                        span,
+                        flag: (punct.spacing() == Spacing::Joint) as u8,
+                        span: handle,
                         handle: 0,
-                        text: &ASCII[ch & 127],
+                        text: &ASCII[punct.as_char() as usize & 127],
                         len: 1,
-                    }
+                    };
+                    self.origins.push(Origin {
+                        span: punct.span(),
+                        leaf: Some(tree),
+                        text: String::new(),
+                    });
+                    record
                 }
                 TokenTree::Literal(ref literal) => {
                     let (span, text) = (literal.span(), literal.to_string());
-                    let (span, text, len) = self.add_leaf(span, tree, text);
-                    InToken {
+                    let record = InToken {
                         kind: LITERAL,
                         flag: 0,
-                        span,
+                        span: handle,
                         handle: 0,
+                        text: text.as_ptr(),
+                        len: text.len(),
+                    };
+                    self.origins.push(Origin {
+                        span,
+                        leaf: Some(tree),
                         text,
-                        len,
-                    }
+                    });
+                    record
                 }
                 TokenTree::Group(group) => {
                     let span = self.add_span(group.span());
