@@ -4,6 +4,7 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
+use std::mem::ManuallyDrop;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
 const IDENT: u8 = 0;
@@ -91,7 +92,9 @@ struct Origin {
 struct Tables {
     origins: Vec<Origin>,
     /// Groups handed out unopened, with the span handle they went out with.
-    groups: Vec<(Group, u32)>,
+    /// Never dropped here: each drop would be a call into the compiler, which
+    /// frees every handle of the macro call when the call ends.
+    groups: Vec<(ManuallyDrop<Group>, u32)>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
 }
@@ -104,7 +107,10 @@ impl Tables {
                 leaf: None,
                 text: String::new(),
             }],
-            groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
+            groups: vec![(
+                ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
+                0,
+            )],
             scratch: Vec::new(),
         }
     }
@@ -126,60 +132,64 @@ impl Tables {
         (self.origins.len() - 1) as u32
     }
 
-    /// A handle for a leaf; the text's bytes stay put while the table lives.
-    fn add_leaf(&mut self, span: Span, leaf: TokenTree, text: String) -> (u32, *const u8, usize) {
-        let record = (text.as_ptr(), text.len());
-        self.origins.push(Origin {
-            span,
-            leaf: Some(leaf),
-            text,
-        });
-        ((self.origins.len() - 1) as u32, record.0, record.1)
-    }
-
     fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
         self.origins.reserve(trees.size_hint().0);
         for tree in trees {
+            // A leaf's span handle is the origin pushed for it here; the
+            // text's bytes stay put while the table lives.
+            let handle = self.origins.len() as u32;
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), ident.to_string());
-                    let (span, text, len) = self.add_leaf(span, tree, text);
-                    InToken {
+                    let record = InToken {
                         kind: IDENT,
                         flag: 0,
-                        span,
+                        span: handle,
                         handle: 0,
+                        text: text.as_ptr(),
+                        len: text.len(),
+                    };
+                    self.origins.push(Origin {
+                        span,
+                        leaf: Some(tree),
                         text,
-                        len,
-                    }
+                    });
+                    record
                 }
                 TokenTree::Punct(ref punct) => {
-                    let ch = punct.as_char() as usize;
-                    let flag = (punct.spacing() == Spacing::Joint) as u8;
-                    let span = punct.span();
-                    let (span, _, _) = self.add_leaf(span, tree, String::new());
-                    InToken {
+                    let record = InToken {
                         kind: PUNCT,
-                        flag,
-                        span,
+                        flag: (punct.spacing() == Spacing::Joint) as u8,
+                        span: handle,
                         handle: 0,
-                        text: &ASCII[ch & 127],
+                        text: &ASCII[punct.as_char() as usize & 127],
                         len: 1,
-                    }
+                    };
+                    self.origins.push(Origin {
+                        span: punct.span(),
+                        leaf: Some(tree),
+                        text: String::new(),
+                    });
+                    record
                 }
                 TokenTree::Literal(ref literal) => {
                     let (span, text) = (literal.span(), literal.to_string());
-                    let (span, text, len) = self.add_leaf(span, tree, text);
-                    InToken {
+                    let record = InToken {
                         kind: LITERAL,
                         flag: 0,
-                        span,
+                        span: handle,
                         handle: 0,
+                        text: text.as_ptr(),
+                        len: text.len(),
+                    };
+                    self.origins.push(Origin {
+                        span,
+                        leaf: Some(tree),
                         text,
-                        len,
-                    }
+                    });
+                    record
                 }
                 TokenTree::Group(group) => {
                     let span = self.add_span(group.span());
@@ -189,7 +199,7 @@ impl Tables {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     };
-                    self.groups.push((group, span));
+                    self.groups.push((ManuallyDrop::new(group), span));
                     let handle = (self.groups.len() - 1) as u32;
                     InToken {
                         kind: GROUP,
@@ -271,30 +281,72 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
         Some(origin) => origin.span,
         None => Span::call_site(),
     };
-    let text = as_text(bytes);
     match token.kind {
-        IDENT => match text.strip_prefix("r#") {
-            Some(raw) => Ident::new_raw(raw, span).into(),
-            None => Ident::new(text, span).into(),
-        },
+        IDENT => {
+            // Byte tests: each library call costs in an unoptimised build.
+            if bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#' {
+                Ident::new_raw(as_text(&bytes[2..]), span).into()
+            } else {
+                Ident::new(as_text(bytes), span).into()
+            }
+        }
         PUNCT => {
             let spacing = if token.flag != 0 {
                 Spacing::Joint
             } else {
                 Spacing::Alone
             };
-            let mut punct = Punct::new(text.chars().next().unwrap_or('?'), spacing);
+            let ch = match bytes.first() {
+                Some(&b) if b < 128 => b as char,
+                _ => as_text(bytes).chars().next().unwrap_or('?'),
+            };
+            let mut punct = Punct::new(ch, spacing);
             punct.set_span(span);
             punct.into()
         }
         _ => {
-            let mut literal: Literal = match text.parse() {
-                Ok(literal) => literal,
-                Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+            let text = as_text(bytes);
+            let integer = match bytes.first() {
+                Some(b) if b.is_ascii_digit() => plain_integer(text),
+                _ => None,
+            };
+            let mut literal: Literal = match integer {
+                Some(literal) => literal,
+                None => match text.parse() {
+                    Ok(literal) => literal,
+                    Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+                },
             };
             literal.set_span(span);
             literal.into()
         }
+    }
+}
+
+/// The literal `text` spells, made without the compiler's lexer, for the one
+/// form whose constructor writes exactly `text` back: a decimal integer
+/// written plainly, unsuffixed or `usize`. Anything else is `None`. (Strings
+/// go through the lexer: `Literal::string` is only a little cheaper, and
+/// checking that a string has nothing it would escape costs more.)
+fn plain_integer(text: &str) -> Option<Literal> {
+    let bytes = text.as_bytes();
+    let mut value: u64 = 0;
+    let mut digits = 0;
+    while digits < bytes.len() && digits < 20 {
+        let b = bytes[digits];
+        if !b.is_ascii_digit() {
+            break;
+        }
+        value = value.checked_mul(10)?.checked_add(u64::from(b - b'0'))?;
+        digits += 1;
+    }
+    if digits == 0 || (bytes[0] == b'0' && digits > 1) {
+        return None;
+    }
+    match &bytes[digits..] {
+        b"" => Some(Literal::u64_unsuffixed(value)),
+        b"usize" if value <= usize::MAX as u64 => Some(Literal::usize_suffixed(value as usize)),
+        _ => None,
     }
 }
 
@@ -374,7 +426,9 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
     for token in tokens {
         let top = stack.last_mut().expect("nonempty stack");
         top.left = top.left.wrapping_sub(1);
-        if token.kind == GROUP {
+        // Whether the innermost open group is now complete: asked here, where
+        // it is known, instead of looking at the stack after every token.
+        let full = if token.kind == GROUP {
             let span = tables.span(token.span);
             if let Some((original, original_span)) = tables
                 .groups
@@ -383,11 +437,12 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
             {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
-                let mut group = original.clone();
+                let mut group = Group::clone(original);
                 if token.span != *original_span {
                     group.set_span(span);
                 }
                 top.level.trees.push(group.into());
+                top.left == 0
             } else {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
@@ -395,6 +450,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                     left: token.count,
                     level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
+                token.count == 0
             }
         } else {
             let bytes = &text[token.text_offset..token.text_offset + token.text_len];
@@ -410,8 +466,11 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
             } else {
                 top.level.trees.push(leaf(tables, token, bytes));
             }
+            top.left == 0
+        };
+        if full {
+            close_full(&mut stack);
         }
-        close_full(&mut stack);
     }
     let root = stack.into_iter().next().expect("root frame");
     root.level.finish()

@@ -21,6 +21,7 @@ struct HostFailure {
   std::string message;
 };
 
+// The texts stay with the host for the whole call, so the trees point at them.
 TokenStream from_records(QuarloInStream in) {
   TokenStream stream;
   stream.reserve(in.len);
@@ -29,14 +30,14 @@ TokenStream from_records(QuarloInStream in) {
     Span span{t.span};
     switch (t.kind) {
       case QUARLO_IDENT:
-        stream.push(TokenTree::ident(std::string(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Ident, std::string_view(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
         stream.push(TokenTree::punct(t.len > 0 ? t.text[0] : '?',
                                      t.flag ? Spacing::Joint : Spacing::Alone, span));
         break;
       case QUARLO_LITERAL:
-        stream.push(TokenTree::literal(std::string(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
         break;
       default:
         stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3), t.handle, span));

@@ -21,7 +21,8 @@ typedef struct {
   uint8_t flag;   // punctuation: 1 when joint; group: delimiter 0 ( 1 { 2 [ 3 none
   uint32_t span;  // span handle; 0 is the call site
   uint32_t handle;
-  const char* text;  // identifier, punctuation character or literal as written
+  const char* text;  // identifier, punctuation character or literal as written;
+                     // stays valid until `quarlo_expand` returns
   size_t len;
 } QuarloInToken;
 
@@ -56,7 +57,8 @@ typedef struct {
 } QuarloOutput;
 
 // Fills `*out` with the direct children of group `handle`; the records stay
-// valid until the next call. Returns 0 on success.
+// valid until the next call, their texts until `quarlo_expand` returns.
+// Returns 0 on success.
 typedef int (*QuarloOpenGroup)(void* context, uint32_t handle, QuarloInStream* out);
 
 // Runs macro `op` of the exported table. Never unwinds.

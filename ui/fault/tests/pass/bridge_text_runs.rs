@@ -18,6 +18,10 @@ feed!(1.0 "a\"b" b'x' '\'' 0x1F 1_000u64 2.5e3 b"\x00" c"z" 'q' "\u{1F600}" "
 two lines" 1f32);
 feed!(x = negative_one; 1e-3 r"raw" r#"r"aw"# br"x" 1. "s"suffix 0b1010 0o17);
 
+// Integers the bridge builds without the lexer, next to ones it must lex.
+feed!(x 0 7 42 0usize 2usize 123usize 18446744073709551615 18446744073709551616);
+feed!(x 99999999999999999999 007 00 0_0 1_000 12u8 3usize_ 3us 7isize 1e3 0x10 5u64);
+
 // Groups nested deep, all of call-site tokens, and a run broken by a token
 // that keeps its own span.
 feed!(deep_nest);
