@@ -4,7 +4,6 @@
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::ffi::c_void;
-use std::mem::ManuallyDrop;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
 const IDENT: u8 = 0;
@@ -92,9 +91,7 @@ struct Origin {
 struct Tables {
     origins: Vec<Origin>,
     /// Groups handed out unopened, with the span handle they went out with.
-    /// Never dropped here: each drop would be a call into the compiler, which
-    /// frees every handle of the macro call when the call ends.
-    groups: Vec<(ManuallyDrop<Group>, u32)>,
+    groups: Vec<(Group, u32)>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
 }
@@ -107,10 +104,7 @@ impl Tables {
                 leaf: None,
                 text: String::new(),
             }],
-            groups: vec![(
-                ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
-                0,
-            )],
+            groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
         }
     }
@@ -199,7 +193,7 @@ impl Tables {
                         Delimiter::Bracket => 2,
                         Delimiter::None => 3,
                     };
-                    self.groups.push((ManuallyDrop::new(group), span));
+                    self.groups.push((group, span));
                     let handle = (self.groups.len() - 1) as u32;
                     InToken {
                         kind: GROUP,
@@ -437,7 +431,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
             {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
-                let mut group = Group::clone(original);
+                let mut group = original.clone();
                 if token.span != *original_span {
                     group.set_span(span);
                 }
