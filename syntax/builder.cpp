@@ -1,10 +1,8 @@
 // The token builder's appends.
 #include "syntax/builder.h"
 
-#include <cassert>
 #include <vector>
 
-#include "host/lexer.h"
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
@@ -83,13 +81,6 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
       }
     }
   }
-  return *this;
-}
-
-TokenBuilder& TokenBuilder::lexed(std::string_view source, Span span) {
-  host::LexResult lexed = host::lex(source, span);
-  assert(lexed.ok() && "generator text must lex");
-  if (lexed.ok()) out_.extend(std::move(lexed).value());
   return *this;
 }
 

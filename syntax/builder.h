@@ -50,9 +50,6 @@ class TokenBuilder {
   // Punctuation is joint only where two characters touch, so ":: core"
   // gives `:` joint, `:` alone, and "> >" two lone `>`.
   TokenBuilder& text(const FixedText& text, Span span = Span::call_site());
-  // Any source text, literals and lifetimes included, lexed now with the
-  // same spacing rule; it must be well formed.
-  TokenBuilder& lexed(std::string_view source, Span span = Span::call_site());
 
   TokenBuilder& group(Delimiter delim, TokenStream inner, Span span = Span::call_site());
   TokenBuilder& group(Delimiter delim, TokenBuilder inner, Span span = Span::call_site()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "tests/cpp/support.h"
@@ -20,6 +21,14 @@ using test::Source;
 constexpr test::CompareOptions EXACT{.spacing = true, .spans = true};
 constexpr Span SPAN{41};
 constexpr Span OTHER{42};
+
+// `source` lexed by the project's lexer with `span` on every token: what
+// fixed generator text must come out as.
+TokenStream lex_spanned(std::string_view source, Span span) {
+  host::LexResult lexed = host::lex(source, span);
+  EXPECT_TRUE(lexed.ok()) << source;
+  return lexed.ok() ? std::move(lexed).value() : TokenStream();
+}
 
 // Every tree of `tokens`, groups and their contents included, carries `span`.
 bool all_spans_are(const TokenStream& tokens, Span span) {
@@ -52,14 +61,14 @@ TEST(Builder, TextFollowsTheGeneratorNotation) {
   };
   for (const Case& c : cases) {
     TokenBuilder b;
-    b.lexed(c.text, SPAN);
+    b.splice(lex_spanned(c.text, SPAN));
     TokenStream out = std::move(b).finish();
     EXPECT_TRUE(all_spans_are(out, SPAN)) << c.text;
     EXPECT_EQ(test::to_string(out), c.printed) << c.text;
   }
   // The string literal is one token.
   TokenBuilder b;
-  b.lexed(R"("Failed building the Runtime")", SPAN);
+  b.splice(lex_spanned(R"("Failed building the Runtime")", SPAN));
   TokenStream out = std::move(b).finish();
   ASSERT_EQ(out.size(), 1u);
   EXPECT_TRUE(out[0].is_literal());
@@ -92,7 +101,7 @@ TEST(Builder, FixedTextMatchesLexedText) {
     TokenBuilder fixed;
     fixed.ident("before", OTHER).text(c.fixed, SPAN).ident("after", OTHER);
     TokenBuilder lexed;
-    lexed.ident("before", OTHER).lexed(c.source, SPAN).ident("after", OTHER);
+    lexed.ident("before", OTHER).splice(lex_spanned(c.source, SPAN)).ident("after", OTHER);
     EXPECT_TRUE(test::same_tokens(std::move(fixed).finish(), std::move(lexed).finish(), EXACT))
         << c.source;
   }
@@ -111,7 +120,7 @@ TEST(Builder, AppendsEachKindWithItsSpanAndSpacing) {
       .boolean(false, OTHER)
       .group(Delimiter::Parenthesis, SPAN, [](TokenBuilder& inner) { inner.ident("body", OTHER); })
       .group(Delimiter::Brace, TokenStream(), OTHER)
-      .group(Delimiter::Bracket, std::move(TokenBuilder().lexed("a , b", SPAN)), OTHER);
+      .group(Delimiter::Bracket, lex_spanned("a , b", SPAN), OTHER);
   TokenStream out = std::move(b).finish();
 
   TokenStream expected;
