@@ -19,6 +19,11 @@ bool is_semicolon_to_rewrite(const TokenTree& tree) {
   return tree.is_punct(';') && tree.spacing() != Spacing::Alone;
 }
 
+// A body tree as the statements hold it: every `;` alone, with its span.
+TokenTree written_back(const TokenTree& tree) {
+  return tree.is_punct(';') ? TokenTree::punct(';', Spacing::Alone, tree.span()) : tree;
+}
+
 }  // namespace
 
 void Body::to_tokens(TokenStream& out) const {
@@ -32,10 +37,7 @@ void Body::to_tokens(TokenStream& out) const {
   }
   TokenStream inner;
   inner.reserve(trees.size() - start);
-  for (size_t i = start; i < trees.size(); ++i) {
-    const TokenTree& tree = trees[i];
-    inner.push(tree.is_punct(';') ? TokenTree::punct(';', Spacing::Alone, tree.span()) : tree);
-  }
+  for (size_t i = start; i < trees.size(); ++i) inner.push(written_back(trees[i]));
   out.push(TokenTree::group(Delimiter::Brace, std::move(inner), brace));
 }
 
@@ -44,12 +46,10 @@ std::vector<TokenStream> cut_statements(const syntax::Cursor& body) {
   TokenStream buffer;
   for (syntax::Cursor c = body; !c.eof(); c = c.next()) {
     const TokenTree& tree = *c.peek();
+    buffer.push(written_back(tree));
     if (tree.is_punct(';')) {
-      buffer.push(TokenTree::punct(';', Spacing::Alone, tree.span()));
       statements.push_back(std::move(buffer));
       buffer = TokenStream();
-    } else {
-      buffer.push(tree);
     }
   }
   if (!buffer.is_empty()) statements.push_back(std::move(buffer));
