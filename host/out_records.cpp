@@ -148,7 +148,9 @@ char close_char(Delimiter delim) {
 }
 
 // Writes trees [begin, end) of `stream`, all of which go as text, groups and
-// all: a space between two trees except after joint punctuation.
+// all: a space between two trees except after joint punctuation, and between
+// punctuation and the closing delimiter after it (`, }`), which some hosts'
+// lexers would otherwise read as joint.
 void write_text(const TokenStream& stream, size_t begin, size_t end, std::string& text) {
   struct Frame {
     const TokenStream* stream;
@@ -157,14 +159,17 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
   };
   std::vector<Frame> stack{{&stream, begin, end}};
   bool joint = true;  // nothing to separate from yet
+  bool after_punct = false;
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.end) {
       stack.pop_back();
       if (!stack.empty()) {
         const TokenTree& group = (*stack.back().stream)[stack.back().next - 1];
+        if (after_punct) text += ' ';
         text += close_char(group.delimiter());
         joint = false;
+        after_punct = false;
       }
       continue;
     }
@@ -173,11 +178,13 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
     if (tree.is_group()) {
       text += open_char(tree.delimiter());
       joint = true;
+      after_punct = false;
       stack.push_back({&tree.stream(), 0, tree.stream().size()});
       continue;
     }
     text += tree.text();
-    joint = tree.is_punct() && tree.spacing() == Spacing::Joint;
+    after_punct = tree.is_punct();
+    joint = after_punct && tree.spacing() == Spacing::Joint;
   }
 }
 
