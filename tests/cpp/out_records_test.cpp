@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/lexer.h"
@@ -169,6 +170,24 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   write_out_records(with_user_span.stream(), records, text, 1);
   EXPECT_EQ(records.size(), 901u + 3u);
   EXPECT_EQ(shape(records).substr(900), "GTIT");
+}
+
+// Some hosts' lexers read punctuation written against a closing delimiter as
+// joint (rustc's reads it alone): a text never writes it so.
+TEST(OutRecords, PunctuationIsWrittenApartFromTheClosingDelimiterAfterIt) {
+  TokenStream stream =
+      lex("enum E { A , B , } fn f ( ) { x ; } [ y ; ] ( z , ) ( ( a ; ) ) { a -> }");
+  std::vector<QuarloOutToken> records;
+  std::string text;
+  write_out_records(stream, records, text, 1);
+  ASSERT_EQ(shape(records), "T");
+  for (size_t i = 1; i < text.size(); ++i) {
+    bool closes = text[i] == '}' || text[i] == ')' || text[i] == ']';
+    EXPECT_FALSE(closes && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(text[i - 1]) !=
+                               std::string_view::npos)
+        << text;
+  }
+  EXPECT_TRUE(same_tokens(read_back(records, text), stream, {true, true}));
 }
 
 TEST(OutRecords, LiteralsWrittenAsText) {
