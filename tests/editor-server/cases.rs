@@ -91,6 +91,24 @@ recording::select_priv_declare_output_enum!(());
 recording::select_priv_declare_output_enum!((_ _ _));
 recording::select_priv_declare_output_enum!([a, b] trailing);
 recording::select_priv_declare_output_enum!(x);
+recording::select_priv_declare_output_enum!({
+    _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _
+    _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _
+});
 recording::select_priv_clean_pattern!(Some(ref mut v));
 recording::select_priv_clean_pattern!((ref a, mut b, &mut c, Foo { ref d, e: mut f, .. }));
 recording::select_priv_clean_pattern!(x y z);
+
+// Tokens that reach the macros through `macro_rules!` fragments, inside
+// none-delimited groups.
+macro_rules! through_fragments {
+    ($p:pat, $e:expr, $t:ty) => {
+        recording::select_priv_clean_pattern!($p);
+        recording::select_priv_declare_output_enum!($e);
+        #[recording::test]
+        async fn fragments() -> $t {
+            let _ = $e;
+        }
+    };
+}
+through_fragments!(Some(ref x), (a, b + c), ());

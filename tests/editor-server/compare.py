@@ -405,9 +405,13 @@ class Server:
         listed = self.ask({"ListMacros": {"dylib_path": library}})
         self.macros = dict(listed["ListMacros"]["Ok"])
         if mode == "RustAnalyzer":
-            config = {"SetConfig": {"span_mode": "RustAnalyzer"}}
-            if self.ask(config) != config:
-                raise Failure("the server did not take the RustAnalyzer span mode")
+            self.set_mode(mode)
+
+    def set_mode(self, mode):
+        config = {"SetConfig": {"span_mode": mode}}
+        if self.ask(config) != config:
+            raise Failure(f"the server did not take the {mode} span mode")
+        self.mode = mode
 
     def ask(self, request):
         self.process.stdin.write(json.dumps(request) + "\n")
@@ -551,17 +555,25 @@ def compare_toolchain(toolchain):
     library, link = build_product(toolchain, target)
     records = record_rustc(toolchain, link, work)
     failures = 0
-    for mode in ("Id", "RustAnalyzer"):
-        srv = Server(server, library, mode)
+    # Each mode in a server of its own, as the editor runs it, and then the
+    # RustAnalyzer mode in a server that expanded everything in the Id mode
+    # first: what the library found out about its host in the first mode must
+    # not mislead it in the second.
+    for modes in (["Id"], ["RustAnalyzer"], ["Id", "RustAnalyzer"]):
+        srv = Server(server, library, modes[0])
         try:
-            for record in records:
-                problem = difference(rustc_output(record), srv.expand(record))
-                if problem:
-                    failures += 1
-                    print(f"DIFFERS [{mode}] {title(record)}\n    {problem}")
+            for mode in modes:
+                if srv.mode != mode:
+                    srv.set_mode(mode)
+                label = " after ".join(reversed(modes[:modes.index(mode) + 1]))
+                for record in records:
+                    problem = difference(rustc_output(record), srv.expand(record))
+                    if problem:
+                        failures += 1
+                        print(f"DIFFERS [{label}] {title(record)}\n    {problem}")
+                print(f"{label} mode: {len(records)} macro calls compared")
         finally:
             srv.close()
-        print(f"{mode} mode: {len(records)} macro calls compared")
     return failures
 
 
