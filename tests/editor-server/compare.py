@@ -314,11 +314,11 @@ class RustcSpans:
             if part == "span" and tree["kind"] == "group":
                 wholes.append(tree)
                 continue
-            self.add(tree[part], lambda _: name)
+            self.add(tree[part], name)
         # A received group's whole span is named as its closing delimiter,
         # the only span the server has for it, unless a token owns it.
         for tree in wholes:
-            self.add(tree["span"], lambda _, tree=tree: self.name(tree["close"]).split("@")[0])
+            self.add(tree["span"], self.name(tree["close"]).split("@")[0])
         for site in ("mixed_site", "call_site"):
             m = self.parse(record[site])
             self.locations[m.group(2, 3)] = "call"
@@ -332,9 +332,9 @@ class RustcSpans:
         return m
 
     def add(self, text, name):
+        """Names the location of span `text`, unless it has a name already."""
         m = self.parse(text)
-        if m.group(2, 3) not in self.locations:
-            self.locations[m.group(2, 3)] = name(text)
+        self.locations.setdefault(m.group(2, 3), name)
         self.contexts.setdefault(m.group(1), "input")
 
     def name(self, text):
