@@ -18,9 +18,7 @@ pub fn expand(name: &str, op: u32, args: TokenStream, item: TokenStream) -> Toke
     field(&mut line, "mixed_site", &span(Span::mixed_site()));
     field(&mut line, "args", &trees(args.clone()));
     field(&mut line, "item", &trees(item.clone()));
-    let result = catch_unwind(AssertUnwindSafe(|| {
-        crate::bridge::expand(op, args, item)
-    }));
+    let result = catch_unwind(AssertUnwindSafe(|| crate::bridge::expand(op, args, item)));
     match result {
         Ok(output) => field(&mut line, "output", &trees(output)),
         Err(panic) => {
