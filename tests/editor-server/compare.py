@@ -143,7 +143,13 @@ def record_rustc(toolchain, link, work):
                  os.path.join(HERE, "cases.rs")],
         env=dict(os.environ, QUARLO_RECORD_OUT=records))
     with open(records, encoding="utf-8") as f:
-        return [json.loads(line) for line in f]
+        recorded = [json.loads(line) for line in f]
+    # Each `recording::` call written in the file runs once.
+    with open(os.path.join(HERE, "cases.rs"), encoding="utf-8") as f:
+        written = sum(line.count("recording::") for line in f if not line.lstrip().startswith("//"))
+    if len(recorded) != written:
+        raise Failure(f"cases.rs has {written} macro calls, but rustc recorded {len(recorded)}")
+    return recorded
 
 
 # --- the flat tree ----------------------------------------------------------------
