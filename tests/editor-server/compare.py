@@ -552,7 +552,7 @@ def compare_toolchain(toolchain):
     server = os.path.join(sysroot, "libexec", SERVER)
     if not os.access(server, os.X_OK):
         print(f"SKIPPED {toolchain}: this toolchain has no {SERVER} (looked for {server})")
-        return 0
+        return None
     version = run(tool(toolchain, "rustc") + ["--version"]).strip()
     print(f"--- {toolchain}: {version}")
     work = os.path.join(BUILD, toolchain)
@@ -589,12 +589,18 @@ def main():
                         help="rustup toolchain to check (repeatable; default: stable, nightly)")
     options = parser.parse_args()
     toolchains = options.toolchain or ["stable", "nightly"]
-    failures = 0
+    failures, compared = 0, 0
     for toolchain in toolchains:
         if not rustup_has(toolchain):
             print(f"SKIPPED {toolchain}: rustup has no such toolchain here")
             continue
-        failures += compare_toolchain(toolchain)
+        found = compare_toolchain(toolchain)
+        if found is not None:
+            failures += found
+            compared += 1
+    if not compared:
+        print("SKIPPED: no toolchain here has the editor's macro server; nothing compared")
+        return 0
     if failures:
         print(f"{failures} expansions differ between rustc and the editor's macro server")
         return 1
