@@ -132,7 +132,8 @@ const MAX_UNITY_FILES: usize = 4;
 const COLD_LEVEL: &str = "-Og";
 
 /// Sources that a typical `#[quarlo::test]` or `#[quarlo::main(...)]` call
-/// runs little or nothing of: the lexer (only for a `crate = "..."` path),
+/// runs little or nothing of: the path reader and the identifier tables
+/// (only for a `crate = "..."` path),
 /// patterns and block expressions (the select helpers, macro arguments that
 /// are not plain), types (only return types), paths, reading the options and
 /// their values. With these at `COLD_LEVEL` a typical `main` with two options
@@ -140,10 +141,9 @@ const COLD_LEVEL: &str = "-Og";
 /// no more (bench/README.md, cold build).
 const COLD_SOURCES: &[&str] = &[
     "host/error.cpp",
-    "host/lexer.cpp",
-    "host/lexer_chars.cpp",
-    "host/lexer_literals.cpp",
     "host/utf8.cpp",
+    "host/xid.cpp",
+    "host/xid_table.cpp",
     "src/entry/args.cpp",
     "src/entry/config.cpp",
     "src/entry/lowercase.cpp",
@@ -152,6 +152,7 @@ const COLD_SOURCES: &[&str] = &[
     "src/select/clean_pattern.cpp",
     "syntax/expr_block.cpp",
     "syntax/path.cpp",
+    "syntax/path_text.cpp",
     "syntax/pattern.cpp",
     "syntax/types.cpp",
 ];
@@ -247,9 +248,6 @@ fn is_cold(src: &Path) -> bool {
 const COMPILE_COSTS: &[(&str, u64)] = &[
     ("host/error.cpp", 9),
     ("host/ffi.cpp", 19),
-    ("host/lexer.cpp", 27),
-    ("host/lexer_chars.cpp", 2),
-    ("host/lexer_literals.cpp", 17),
     ("host/tokens.cpp", 14),
     ("host/utf8.cpp", 3),
     ("src/dispatch.cpp", 6),

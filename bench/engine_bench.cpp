@@ -11,7 +11,7 @@
 #include "bench/engine_inputs.h"
 #include "host/dispatch.h"
 #include "host/ffi.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 #include "host/tokens.h"
 
 namespace {

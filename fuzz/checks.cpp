@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "fuzz/expand.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
 namespace {

@@ -9,7 +9,7 @@
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
 #include "host/dispatch.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarlo::fuzz;

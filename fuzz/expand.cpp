@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/error.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
 namespace {

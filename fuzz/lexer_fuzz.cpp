@@ -9,7 +9,7 @@
 
 #include "fuzz/checks.h"
 #include "fuzz/expand.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
 namespace {

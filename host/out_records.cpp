@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/lexical.h"
+
 namespace quarlo::host {
 namespace {
 
@@ -15,9 +17,7 @@ bool ascii_ident_char(char c) { return ascii_ident_start(c) || (c >= '0' && c <=
 bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The characters the compiler's lexer reads as punctuation on their own.
-bool lone_punct_char(char c) {
-  return std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) != std::string_view::npos;
-}
+bool lone_punct_char(char c) { return is_punct_char(static_cast<unsigned char>(c)); }
 
 // `"…"` from `open` on: the first unescaped quote closes it, and closes the
 // whole text.

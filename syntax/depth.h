@@ -2,7 +2,7 @@
 // input gives an error value instead of overflowing the stack.
 #pragma once
 
-#include "host/lexer.h"
+#include "host/limits.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/lexical.h"
+
 namespace quarlo::syntax {
 
 // Called only while a `FixedText` is built at compile time: naming it there
@@ -96,11 +98,7 @@ class FixedText {
   }
   // The punctuation characters of the language (the `'` of lifetimes left
   // out: generator text has none).
-  static constexpr bool is_punct(char c) {
-    for (const char* p = "=<>!~+-*/%^&|@.,;:#$?"; *p != 0; ++p)
-      if (*p == c) return true;
-    return false;
-  }
+  static constexpr bool is_punct(char c) { return c != '\'' && host::is_punct_char(c); }
   // Appends a tree at `depth`, counting it in the group that holds it.
   constexpr void add(Token token, size_t depth, const size_t* open_at) {
     if (count_ == MAX_TOKENS) generator_text_is_malformed();

@@ -2,17 +2,13 @@
 // checked and stepped over; the path node keeps the trees it covers.
 #include "syntax/path.h"
 
+#include "host/lexical.h"
 #include "syntax/depth.h"
 #include "syntax/literal.h"
 #include "syntax/types.h"
 
 namespace quarlo::syntax {
 namespace {
-
-// Keywords that may name a path segment.
-bool is_path_keyword(std::string_view text) {
-  return text == "crate" || text == "self" || text == "super" || text == "Self" || text == "$crate";
-}
 
 // `::` followed by something other than `<`: the path goes on.
 bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
@@ -21,7 +17,7 @@ std::optional<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle s
   auto id = c.ident();
   if (!id) return std::nullopt;
   std::string_view text = id->first->text();
-  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
+  if (style == PathStyle::Meta || !is_keyword(text) || host::is_path_keyword(text))
     return Step<const TokenTree*>{id->first, id->second};
   return std::nullopt;
 }

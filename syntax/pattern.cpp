@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "host/lexical.h"
 #include "syntax/depth.h"
 #include "syntax/literal.h"
 
@@ -33,14 +34,10 @@ std::optional<RangeOp> range_op(const Cursor& at) {
   return std::nullopt;
 }
 
-bool is_path_keyword(const TokenTree& t) {
-  return t.is_ident("self") || t.is_ident("Self") || t.is_ident("super") || t.is_ident("crate");
-}
-
 bool starts_path(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t) return false;
-  if (t->is_ident()) return !is_keyword(t->text()) || is_path_keyword(*t);
+  if (t->is_ident()) return !is_keyword(t->text()) || host::is_path_keyword(t->text());
   return t->is_punct('<') || at.op("::").has_value();
 }
 

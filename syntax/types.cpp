@@ -4,6 +4,7 @@
 // nests.
 #include "syntax/types.h"
 
+#include "host/lexical.h"
 #include "syntax/depth.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
@@ -59,8 +60,7 @@ bool starts_plain_path(const Cursor& c) {
   auto id = c.ident();
   if (!id) return false;
   std::string_view text = id->first->text();
-  return !is_keyword(text) || text == "crate" || text == "self" || text == "super" ||
-         text == "Self" || text == "$crate";
+  return !is_keyword(text) || host::is_path_keyword(text);
 }
 
 // One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,

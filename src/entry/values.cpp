@@ -2,9 +2,9 @@
 // classification, string decoding and integer reading.
 #include "src/entry/values.h"
 
-#include "host/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
+#include "syntax/path_text.h"
 
 namespace quarlo::entry {
 namespace {
@@ -53,11 +53,11 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (!str) return failed(span, field, "path");
   std::string quoted = "\"" + str->value + "\"";
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  host::LexResult tokens = host::lex(str->value, span.start);
+  std::optional<TokenStream> tokens = syntax::read_path_text(str->value, span.start);
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.
-  Result<syntax::Path> path = syntax::parse_path_all(tokens.value(), syntax::PathStyle::Expr);
+  Result<syntax::Path> path = syntax::parse_path_all(*tokens, syntax::PathStyle::Expr);
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);

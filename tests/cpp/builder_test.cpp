@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "tests/cpp/support.h"

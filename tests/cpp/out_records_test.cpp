@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo::host {

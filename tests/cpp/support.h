@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/error.h"
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 #include "host/tokens.h"
 
 namespace quarlo::test {

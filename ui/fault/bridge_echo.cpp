@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "host/lexer.h"
+#include "host/limits.h"
 #include "host/tokens.h"
 
 using namespace quarlo::host;

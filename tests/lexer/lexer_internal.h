@@ -8,7 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "host/lexical.h"
 #include "host/utf8.h"
+#include "host/xid.h"
 
 namespace quarlo::host::lexing {
 
@@ -25,15 +27,10 @@ using Char = Utf8Char;
 
 inline Char decode(std::string_view text, size_t pos) { return decode_utf8(text, pos); }
 
-bool is_whitespace(char32_t c);
-// ASCII exactly as Rust has it; every other character that is neither
-// whitespace nor a control character counts as a letter, a compact stand-in
-// for the Unicode XID_Start and XID_Continue classes.
-bool is_ident_start(char32_t c);
-bool is_ident_continue(char32_t c);
-// The characters that are punctuation tokens, each one token on its own.
-constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
-bool is_punct_char(char32_t c);
+using host::is_ident_continue;
+using host::is_ident_start;
+using host::is_punct_char;
+using host::is_whitespace;
 inline bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // The end of the identifier characters starting at `pos` (`pos` itself when

@@ -1,7 +1,7 @@
 // The lexer's literal scanners: numbers, quoted and raw literals, escapes.
 #include <cstdint>
 
-#include "host/lexer_internal.h"
+#include "tests/lexer/lexer_internal.h"
 
 namespace quarlo::host::lexing {
 namespace {

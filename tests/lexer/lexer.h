@@ -1,5 +1,6 @@
-// Turns Rust source text into a token stream, the way the compiler's lexer
-// does for a procedural macro: comments dropped, doc comments turned into
+// Test support: turns Rust source text into a token stream, the way the
+// compiler's lexer does for a procedural macro, so that tests and fuzzers can
+// write their inputs as text: comments dropped, doc comments turned into
 // `#[doc = "…"]` attributes, multi-character operators split into joint
 // punctuation, groups built from balanced delimiters.
 #pragma once
@@ -7,21 +8,18 @@
 // The rules are those of the 2021 edition: literal prefixes other than `b`,
 // `br`, `r`, `c` and `cr` are errors, escapes are checked, while literal
 // suffixes and the digits of binary and octal numbers are left to whoever
-// reads the literal. Identifiers follow Rust exactly for ASCII; any other
-// character that is neither whitespace nor a control character is taken as
-// a letter, and identifiers are not normalised.
+// reads the literal. Identifiers are those of the compiler (XID_Start and
+// XID_Continue, host/xid.h); they are not normalised.
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
 #include "host/error.h"
+#include "host/limits.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
-
-// The deepest nesting of delimited groups accepted, in text and in parsers.
-constexpr size_t MAX_NESTING_DEPTH = 1024;
 
 // The outcome of lexing: the token stream, or the first error found. The
 // accessors have the same names as `syntax::Result`, so `QUARLO_TRY` works on

@@ -1,10 +1,10 @@
 // The lexer: source text to token trees. One pass, with an explicit stack of
 // open groups, so deep nesting costs memory up to the limit and never stack.
-#include "host/lexer.h"
+#include "tests/lexer/lexer.h"
 
 #include <vector>
 
-#include "host/lexer_internal.h"
+#include "tests/lexer/lexer_internal.h"
 
 namespace quarlo::host {
 namespace {
@@ -15,9 +15,6 @@ using lexing::Quoted;
 // The delimiter characters, in `Delimiter` order.
 constexpr std::string_view OPENERS = "({[";
 constexpr std::string_view CLOSERS = ")}]";
-
-// Identifiers that stay keywords even when written raw.
-constexpr std::string_view NOT_RAW[] = {"_", "crate", "self", "Self", "super"};
 
 std::optional<Fail> check_utf8(std::string_view text) {
   for (size_t p = 0; p < text.size();) {
@@ -202,10 +199,8 @@ std::optional<Fail> Lexer::word() {
       lexing::is_ident_start(lexing::decode(text_, begin + 2).code)) {
     size_t end = lexing::skip_ident(text_, begin + 2);
     std::string_view name = text_.substr(begin + 2, end - begin - 2);
-    for (std::string_view word : NOT_RAW) {
-      if (name == word)
-        return Fail{begin, end, "`r#" + std::string(name) + "` cannot be a raw identifier"};
-    }
+    if (host::cannot_be_raw(name))
+      return Fail{begin, end, "`r#" + std::string(name) + "` cannot be a raw identifier"};
     out().push(TokenTree::ident(std::string(text_.substr(begin, end - begin)), span(begin, end)));
     pos_ = end;
     return std::nullopt;
@@ -247,10 +242,8 @@ std::optional<Fail> Lexer::quote_mark() {
       lexing::is_ident_start(lexing::decode(text_, quote + 3).code)) {
     end = lexing::skip_ident(text_, quote + 3);  // a raw lifetime, `'r#name`
     std::string_view raw = text_.substr(quote + 3, end - quote - 3);
-    for (std::string_view word : NOT_RAW) {
-      if (raw == word)
-        return Fail{quote, end, "`'r#" + std::string(raw) + "` cannot be a raw lifetime"};
-    }
+    if (host::cannot_be_raw(raw))
+      return Fail{quote, end, "`'r#" + std::string(raw) + "` cannot be a raw lifetime"};
   } else {
     end = name + first.size;
     for (lexing::Char c = lexing::decode(text_, end);

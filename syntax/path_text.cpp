@@ -1,0 +1,55 @@
+// The path-text reader: whitespace, identifiers and `:`, nothing else.
+#include "syntax/path_text.h"
+
+#include "host/lexical.h"
+#include "host/utf8.h"
+#include "host/xid.h"
+
+namespace quarlo::syntax {
+namespace {
+
+using host::TokenStream;
+using host::TokenTree;
+
+// The end of the identifier starting at `pos`, or `pos` when none starts there.
+size_t skip_ident(std::string_view text, size_t pos) {
+  host::Utf8Char c = host::decode_utf8(text, pos);
+  if (c.size == 0 || !host::is_ident_start(c.code)) return pos;
+  for (pos += c.size;; pos += c.size) {
+    c = host::decode_utf8(text, pos);
+    if (c.size == 0 || !host::is_ident_continue(c.code)) return pos;
+  }
+}
+
+}  // namespace
+
+std::optional<TokenStream> read_path_text(std::string_view text, host::Span span) {
+  TokenStream out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    host::Utf8Char c = host::decode_utf8(text, pos);
+    if (c.size == 0) return std::nullopt;
+    if (host::is_whitespace(c.code)) {
+      pos += c.size;
+      continue;
+    }
+    if (c.code == ':') {
+      bool joint = pos + 1 < text.size() && text[pos + 1] == ':';
+      out.push(TokenTree::punct(':', joint ? host::Spacing::Joint : host::Spacing::Alone, span));
+      ++pos;
+      continue;
+    }
+    size_t begin = pos;
+    if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2) != pos + 2) {
+      pos = skip_ident(text, pos + 2);
+      if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return std::nullopt;
+    } else {
+      pos = skip_ident(text, pos);
+      if (pos == begin) return std::nullopt;
+    }
+    out.push(TokenTree::ident(text.substr(begin, pos - begin), span));
+  }
+  return out;
+}
+
+}  // namespace quarlo::syntax

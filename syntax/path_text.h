@@ -1,0 +1,22 @@
+// Reads the text of a path written inside a string, such as the value of
+// `crate = "::some_lib::rt"`, into tokens, with the compiler's rules for the
+// little it accepts.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "host/tokens.h"
+
+namespace quarlo::syntax {
+
+// The tokens of `text`, every one with `span`: identifiers (`_` or an
+// XID_Start character, then XID_Continue characters), raw identifiers other
+// than the names that cannot be raw, and `:` (joint when another `:` follows
+// at once), separated by any whitespace of the language. Nothing for text
+// that holds anything else: a character the lexer would refuse, a literal,
+// other punctuation, a delimiter, a comment, bytes that are not UTF-8. Which
+// sequences of these tokens form a path is the path parser's to decide.
+std::optional<host::TokenStream> read_path_text(std::string_view text, host::Span span);
+
+}  // namespace quarlo::syntax
