@@ -19,6 +19,7 @@ void clean_pattern(Pattern& pattern) {
       pattern.mutability.reset();
       clean_pattern(*pattern.sub);
       return;
+    case PatternKind::Paren:  // parentheses change nothing in what it means
     case PatternKind::Group:  // a `$p:pat` is the pattern it holds
       clean_pattern(*pattern.sub);
       return;
@@ -31,7 +32,7 @@ void clean_pattern(Pattern& pattern) {
     case PatternKind::Struct:
       for (syntax::FieldPattern& field : pattern.fields) clean_pattern(*field.pattern);
       return;
-    default:  // parenthesised patterns and the kinds without bindings
+    default:  // `box` and the kinds without bindings
       return;
   }
 }

@@ -62,11 +62,16 @@ TEST(CleanPattern, RemovesTheBindingModifiers) {
        "S { a : S { b , .. } , c : ( d , ) , # [ cfg ( x ) ] e }"},
       {"<T as Tr>::C(ref x, [mut y])", {{"ref", 0}, {"mut", 0}}, "< T as Tr > :: C ( x , [ y ] )"},
       {"E::V { 0: ref mut x }", {{"ref", 0}, {"mut", 0}}, "E :: V { 0 : x }"},
-      // Parenthesised patterns, `box` and the kinds without bindings stay.
-      {"(mut x)", {}, "( mut x )"},
-      {"(Ok(ref v) | Err(ref v))", {}, "( Ok ( ref v ) | Err ( ref v ) )"},
-      {"Some((ref x))", {}, "Some ( ( ref x ) )"},
-      {"ref x @ (mut y)", {{"ref", 0}}, "x @ ( mut y )"},
+      // Parenthesised patterns are cleaned inside.
+      {"(mut x)", {{"mut", 0}}, "( x )"},
+      {"(Ok(ref v) | Err(ref v))", {{"ref", 0}, {"ref", 1}}, "( Ok ( v ) | Err ( v ) )"},
+      {"Some((ref x))", {{"ref", 0}}, "Some ( ( x ) )"},
+      {"ref x @ (mut y)", {{"ref", 0}, {"mut", 0}}, "x @ ( y )"},
+      {"(Some(ref v) | (Some(ref v)),)",
+       {{"ref", 0}, {"ref", 1}},
+       "( Some ( v ) | ( Some ( v ) ) , )"},
+      {"((&mut (ref mut x)))", {{"mut", 0}, {"ref", 0}, {"mut", 1}}, "( ( & ( x ) ) )"},
+      // `box` and the kinds without bindings stay.
       {"box ref x", {}, "box ref x"},
       {"m!(ref x)", {}, "m ! ( ref x )"},
       {"const { mut_x }", {}, "const { mut_x }"},

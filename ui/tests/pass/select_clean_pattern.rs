@@ -57,6 +57,17 @@ fn modifiers_are_removed() {
     let clean!((Ok(ref v) | Err(ref v),)) = (Ok::<String, String>(String::from("ok")),);
     let _: String = v;
 
+    // Parentheses change nothing in what a pattern means: they are cleaned
+    // inside too, so the alternatives below agree on the binding mode.
+    #[allow(unused_parens)]
+    let clean!((mut x)) = String::from("paren");
+    let _: String = x;
+    #[allow(unused_parens)]
+    let clean!((Some(ref v) | (Some(ref v)),)) = (Some(String::from("or")),) else {
+        unreachable!()
+    };
+    let _: String = v;
+
     let clean_fragment!(ref f) = String::from("fragment");
     let _: String = f;
     let clean_fragment!((ref g, &mut h)) = (String::from("g"), &1u8);
@@ -72,12 +83,6 @@ fn modifiers_are_removed() {
 }
 
 fn what_is_left_alone() {
-    // A parenthesized pattern is not descended into: `mut` stays.
-    #[allow(unused_parens)]
-    let clean!((mut x)) = 1;
-    x += 1;
-    assert_eq!(x, 2);
-
     // Top-level alternatives are not one pattern: the input comes back
     // unchanged, `ref` included.
     let r = Err::<String, String>(String::from("kept"));
