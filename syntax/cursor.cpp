@@ -1,4 +1,4 @@
-// Cursor steps over token trees.
+// Cursor steps over token trees, and the look through single-token fragments.
 #include "syntax/cursor.h"
 
 namespace quarlo::syntax {
@@ -8,14 +8,37 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::token_tree() const {
   return std::pair{pos_, next()};
 }
 
+std::optional<std::pair<Cursor, Cursor>> Cursor::single_token_fragment() const {
+  if (eof() || !pos_->is_group(Delimiter::None)) return std::nullopt;
+  Cursor inner(pos_->stream(), pos_->span());
+  while (inner.remaining() == 1 && inner.pos_->is_group(Delimiter::None))
+    inner = Cursor(inner.pos_->stream(), inner.pos_->span());
+  bool one_token = inner.remaining() == 1 ? inner.pos_->is_ident() || inner.pos_->is_literal()
+                                          : inner.remaining() == 2 && inner.at_plain_lifetime();
+  if (!one_token) return std::nullopt;
+  return std::pair{inner, next()};
+}
+
+bool Cursor::at_plain_lifetime() const {
+  return remaining() >= 2 && pos_->is_punct('\'') && pos_->spacing() == Spacing::Joint &&
+         pos_[1].is_ident();
+}
+
+template <typename Accept>
+std::optional<std::pair<const TokenTree*, Cursor>> Cursor::leaf(Accept accept) const {
+  if (eof()) return std::nullopt;
+  if (accept(*pos_)) return std::pair{pos_, next()};
+  if (auto fragment = single_token_fragment(); fragment && accept(*fragment->first.pos_))
+    return std::pair{fragment->first.pos_, fragment->second};
+  return std::nullopt;
+}
+
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::ident() const {
-  if (eof() || !pos_->is_ident()) return std::nullopt;
-  return std::pair{pos_, next()};
+  return leaf([](const TokenTree& t) { return t.is_ident(); });
 }
 
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::keyword(std::string_view word) const {
-  if (eof() || !pos_->is_ident(word)) return std::nullopt;
-  return std::pair{pos_, next()};
+  return leaf([word](const TokenTree& t) { return t.is_ident(word); });
 }
 
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::punct(char ch) const {
@@ -34,28 +57,14 @@ std::optional<std::pair<const TokenTree*, Cursor>> Cursor::op(std::string_view c
 }
 
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::literal() const {
-  if (eof() || !pos_->is_literal()) return std::nullopt;
-  return std::pair{pos_, next()};
+  return leaf([](const TokenTree& t) { return t.is_literal(); });
 }
 
 std::optional<std::pair<const TokenTree*, Cursor>> Cursor::lifetime() const {
-  auto plain = [](const Cursor& c) {
-    return c.remaining() >= 2 && c.pos_->is_punct('\'') && c.pos_->spacing() == Spacing::Joint &&
-           c.pos_[1].is_ident();
-  };
-  // A `$lt:lifetime` fragment: a none-delimited group around exactly the
-  // lifetime (or around such a group, once per macro that passed it on).
-  if (auto none = group(Delimiter::None)) {
-    Cursor inner = none->inside;
-    while (auto nested = inner.group(Delimiter::None)) {
-      if (!nested->after.eof()) return std::nullopt;
-      inner = nested->inside;
-    }
-    if (inner.remaining() != 2 || !plain(inner)) return std::nullopt;
-    return std::pair{inner.pos_, none->after};
-  }
-  if (!plain(*this)) return std::nullopt;
-  return std::pair{pos_, advance(2)};
+  if (at_plain_lifetime()) return std::pair{pos_, advance(2)};
+  if (auto fragment = single_token_fragment(); fragment && fragment->first.at_plain_lifetime())
+    return std::pair{fragment->first.pos_, fragment->second};
+  return std::nullopt;
 }
 
 std::optional<Entered> Cursor::group(Delimiter delim) const {

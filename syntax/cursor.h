@@ -1,6 +1,13 @@
 // A cheap, copyable position in a token stream. Steps never fail: they return
 // an empty optional and leave the cursor where it was. Groups are opened only
 // when a step enters them.
+//
+// The single-token steps (`ident`, `keyword`, `literal`, `lifetime`) also
+// take their token from a none-delimited group that holds exactly that token
+// (a `$l:literal` fragment of `macro_rules!`, or such a group inside another
+// once per macro that passed it on): they return the token inside and the
+// cursor after the outermost group. Fragments of several tokens (`$e:expr`,
+// `$t:ty`, `$p:pat`, ...) are left to the parsers, which keep their groups.
 #pragma once
 
 #include <optional>
@@ -61,8 +68,7 @@ class Cursor {
   // but the last must be joint to the next.
   std::optional<std::pair<const TokenTree*, Cursor>> op(std::string_view chars) const;
   std::optional<std::pair<const TokenTree*, Cursor>> literal() const;
-  // A lifetime: `'` joint followed by an identifier, or a none-delimited
-  // group holding just that (a `$lt:lifetime` fragment). Returns the `'`.
+  // A lifetime: `'` joint followed by an identifier. Returns the `'`.
   std::optional<std::pair<const TokenTree*, Cursor>> lifetime() const;
 
   // A group with delimiter `delim`, opened.
@@ -79,6 +85,17 @@ class Cursor {
   friend bool operator!=(const Cursor& a, const Cursor& b) { return a.pos_ != b.pos_; }
 
  private:
+  // On a none-delimited group holding exactly one identifier, literal or
+  // lifetime (through nested ones): the cursor over that token and the
+  // cursor after the outermost group.
+  std::optional<std::pair<Cursor, Cursor>> single_token_fragment() const;
+  // `'` joint, then an identifier.
+  bool at_plain_lifetime() const;
+  // The token at the cursor, or the one inside a single-token fragment there,
+  // if `accept` takes it.
+  template <typename Accept>
+  std::optional<std::pair<const TokenTree*, Cursor>> leaf(Accept accept) const;
+
   const TokenTree* pos_ = nullptr;
   const TokenTree* end_ = nullptr;
   Span end_span_;

@@ -270,7 +270,10 @@ std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
   if (!guard.ok()) return std::nullopt;
   const TokenTree* t = at.peek();
   if (t == nullptr) return std::nullopt;
-  if (t->is_literal() || is_bool_literal(*t)) return Step<TokenTree>{*t, at.next()};
+  if (auto lit = at.literal()) return Step<TokenTree>{*lit->first, lit->second};
+  if (auto id = at.ident(); id && is_bool_literal(*id->first))
+    return Step<TokenTree>{*id->first, id->second};
+  // A `$l:literal` fragment of a negative number holds two tokens.
   if (t->is_group(Delimiter::None)) {
     auto inside = at.any_group();
     auto inner = read_literal(inside->inside);

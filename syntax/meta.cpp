@@ -3,9 +3,23 @@
 
 #include <utility>
 
+#include "syntax/depth.h"
+
 namespace quarlo::syntax {
 
 ParseResult<Meta> parse_meta(const Cursor& at) {
+  // A `$m:meta` fragment (inside others, once per macro that passed it on): a
+  // none-delimited group around one whole item, which is that item, read from
+  // the user's tokens inside so that errors point at them. A group followed by
+  // more of the item is a `$p:path` fragment, left to the path.
+  if (auto none = at.group(Delimiter::None);
+      none && (none->after.eof() || none->after.punct(','))) {
+    NestingGuard guard;
+    if (!guard.ok()) return guard.error(at);
+    QUARLO_TRY(inner, parse_meta(none->inside));
+    if (Status end = expect_end(inner.rest); !end) return std::move(end).error();
+    return Step<Meta>{std::move(inner.value), none->after};
+  }
   QUARLO_TRY(path, parse_path(at, PathStyle::Meta));
   Meta meta;
   meta.path = std::move(path.value);

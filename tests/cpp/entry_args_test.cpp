@@ -101,7 +101,23 @@ TEST(EntryArgs, ReportsTheFirstMisuseOnItsTokens) {
       // What a macro_rules! fragment hands on arrives in a none-delimited group.
       {"worker_threads = «0»", false, "`worker_threads` may not be 0.", "0"},
       {"flavor = «1 + 1»", false, "Must be a literal", "«1 + 1»"},
-      {"«flavor»", false, "The `flavor` attribute requires an argument.", "«flavor»"},
+      // A whole option forwarded as a `$m:meta` (or `$p:path`) fragment: the
+      // error covers the user's tokens inside the group, which the compiler
+      // shows where the macro was called, not at the `$m` of its definition.
+      {"«flavor»", false, "The `flavor` attribute requires an argument.", "flavor"},
+      {"«foo = 1»", false,
+       "Unknown attribute foo is specified; expected one of: `flavor`, `worker_threads`, "
+       "`start_paused`, `crate`, `unhandled_panic`",
+       "foo = 1"},
+      {"«flavor = \"current_thread\"», ««worker_threads = 2»»", false,
+       "The `worker_threads` option requires the `multi_thread` runtime flavor. Use "
+       "`#[quarlo::main(flavor = \"multi_thread\")]`",
+       "2"},
+      {"«flavor = \"single_thread\"»", false,
+       "The single threaded runtime flavor is called `current_thread`.", "\"single_thread\""},
+      {"«crate = \"€\"»", false, "Failed to parse value of `crate` as path: \"€\"", "\"€\""},
+      // A `$p:path` fragment as the name of an option.
+      {"«flavor» = 1", false, "Failed to parse value of `flavor` as string.", "1"},
   };
   for (const Case& c : cases) {
     Read got = read(c.args, c.is_test);

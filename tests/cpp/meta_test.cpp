@@ -65,6 +65,45 @@ TEST(MetaList, ReadsEveryForm) {
   }
 }
 
+TEST(MetaList, ReadsItemsForwardedAsMetaFragments) {
+  // `#[m($m)]` and `#[m($($m),*)]` with `$m:meta`: each item arrives in a
+  // none-delimited group (nested once per macro that passed it on), and is
+  // read from the tokens inside.
+  Source src("«flavor = \"x\"», ««a(b)»», «c», «d::e» = 1");
+  auto list = parse_meta_list(src.tokens());
+  ASSERT_TRUE(list.ok()) << list.error().message();
+  ASSERT_EQ(list->size(), 4u);
+  EXPECT_EQ((*list)[0].kind, MetaKind::NameValue);
+  EXPECT_EQ((*list)[0].value->literal->text(), "\"x\"");
+  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[0].tokens, "m")), "flavor = \"x\"");
+  EXPECT_EQ((*list)[1].kind, MetaKind::List);
+  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[1].tokens, "m")), "a(b)");
+  EXPECT_EQ((*list)[2].kind, MetaKind::Path);
+  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[2].tokens, "m")), "c");
+  // A group followed by more of the item is a `$p:path` fragment, the path.
+  EXPECT_EQ((*list)[3].kind, MetaKind::NameValue);
+  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[3].path.tokens, "m")), "«d::e»");
+
+  struct Case {
+    const char* text;
+    const char* message;
+    const char* blamed;
+  };
+  const Case errors[] = {
+      {"«flavor = 1 2»", "unexpected token", "2"},
+      {"«1 = 2»", "expected an identifier", "1"},
+      {"«a = »", "expected an expression", "«a = »"},  // the end of the group
+      {"«a» b", "expected `,`", "b"},
+  };
+  for (const Case& c : errors) {
+    Source bad(c.text);
+    auto failed = parse_meta_list(bad.tokens());
+    ASSERT_FALSE(failed.ok()) << c.text;
+    EXPECT_EQ(failed.error().message(), c.message) << c.text;
+    EXPECT_EQ(bad.text_of(failed.error().start()), c.blamed) << c.text;
+  }
+}
+
 TEST(MetaList, EmptyListsAndTrailingCommas) {
   struct Case {
     const char* text;

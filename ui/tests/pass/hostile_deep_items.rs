@@ -144,13 +144,13 @@ macro_rules! deep_some_pattern {
 }
 somes!(deep_some_value (s) [_ _ _ _ _ _ _ _ _ _] String::from("deep"));
 
-// Parenthesised patterns are left alone however deep: `ref` stays.
+// Parenthesised patterns are cleaned however deep: `ref` goes.
 macro_rules! deep_parenthesised {
     (($x:ident) $($pat:tt)*) => {
         fn deep_parenthesised() -> u8 {
             let quarlo_macros::select_priv_clean_pattern!($($pat)*) = 9u8;
-            let by_ref: &u8 = $x;
-            *by_ref
+            let by_value: u8 = $x;
+            by_value
         }
     };
 }

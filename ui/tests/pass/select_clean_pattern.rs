@@ -63,9 +63,7 @@ fn modifiers_are_removed() {
     let clean!((mut x)) = String::from("paren");
     let _: String = x;
     #[allow(unused_parens)]
-    let clean!((Some(ref v) | (Some(ref v)),)) = (Some(String::from("or")),) else {
-        unreachable!()
-    };
+    let clean!((Ok(ref v) | (Err(ref v)),)) = (Err::<String, String>(String::from("or")),);
     let _: String = v;
 
     let clean_fragment!(ref f) = String::from("fragment");
