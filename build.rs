@@ -303,7 +303,7 @@ fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
         if path.is_dir() {
             collect(&path, out);
         } else if let Some(ext) = path.extension().and_then(|e| e.to_str()) {
-            if matches!(ext, "cpp" | "h") {
+            if matches!(ext, "cpp" | "h" | "def") {
                 println!("cargo:rerun-if-changed={}", path.display());
             }
             if ext == "cpp" {

@@ -70,7 +70,10 @@ fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
         let path = entry.path();
         if path.is_dir() {
             collect(&path, out);
-        } else if path.extension().map_or(false, |e| e == "cpp" || e == "h") {
+        } else if path
+            .extension()
+            .map_or(false, |e| e == "cpp" || e == "h" || e == "def")
+        {
             println!("cargo:rerun-if-changed={}", path.display());
             if path.extension().map_or(false, |e| e == "cpp") {
                 out.push(path);
