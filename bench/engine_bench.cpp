@@ -11,8 +11,8 @@
 #include "bench/engine_inputs.h"
 #include "host/dispatch.h"
 #include "host/ffi.h"
-#include "tests/lexer/lexer.h"
 #include "host/tokens.h"
+#include "tests/lexer/lexer.h"
 
 namespace {
 

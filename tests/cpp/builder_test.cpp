@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/lexer/lexer.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "tests/cpp/support.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::syntax {
 namespace {

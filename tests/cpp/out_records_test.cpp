@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/lexer/lexer.h"
 #include "tests/cpp/support.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::host {
 namespace {

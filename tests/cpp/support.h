@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/error.h"
-#include "tests/lexer/lexer.h"
 #include "host/tokens.h"
+#include "tests/lexer/lexer.h"
 
 namespace quarlo::test {
 

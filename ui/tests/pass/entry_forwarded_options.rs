@@ -16,14 +16,23 @@ macro_rules! main_with_all {
         async fn $name() {}
     };
 }
-main_with_all!(all_options, flavor = "multi_thread", worker_threads = 3, crate = "quarlo");
+main_with_all!(
+    all_options,
+    flavor = "multi_thread",
+    worker_threads = 3,
+    crate = "quarlo"
+);
 
 macro_rules! passed_on {
     ($name:ident, $($m:meta),*) => {
         main_with_all!($name, $($m),*);
     };
 }
-passed_on!(twice_forwarded, flavor = "current_thread", start_paused = true);
+passed_on!(
+    twice_forwarded,
+    flavor = "current_thread",
+    start_paused = true
+);
 
 // Mixed with options written in place, and with a test.
 macro_rules! test_with {

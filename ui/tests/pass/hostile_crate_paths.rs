@@ -19,7 +19,10 @@ async fn composed() {}
 #[quarlo::main(flavor = "current_thread", crate = "e\u{301}te\u{301}")]
 async fn decomposed() {}
 
-#[quarlo::main(flavor = "current_thread", crate = "\u{2028}self\u{85}::\u{200e}été\u{2029}")]
+#[quarlo::main(
+    flavor = "current_thread",
+    crate = "\u{2028}self\u{85}::\u{200e}été\u{2029}"
+)]
 async fn unicode_whitespace() {}
 
 // U+A7CD, a letter added in Unicode 16.
