@@ -216,6 +216,11 @@ TEST(LexerTest, ErrorsSayWhatIsWrongAndWhere) {
       {"a \\ b", "unknown start of token: \\", "\\"},
       {"a ` b", "unknown start of token: `", "`"},
       {"a \x01", "unknown start of token: \\x01", "\x01"},
+      // Identifiers are XID_Start and XID_Continue, as the compiler has them.
+      {"quarlo::\u20AC", "unknown start of token: \u20AC", "\u20AC"},
+      {"\u00E9t\u00E9\u2603", "unknown start of token: \u2603", "\u2603"},
+      {"\uFEFFa", "unknown start of token: \uFEFF", "\uFEFF"},
+      {"\u0301a", "unknown start of token: \u0301", "\u0301"},
       {"a \xFF b", "invalid UTF-8 in source text", "\xFF"},
       {"a \xC0\xAF", "invalid UTF-8 in source text", "\xC0"},
   };
