@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "fuzz/expand.h"
+#include "host/lexical.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
@@ -14,8 +15,6 @@ using host::Spacing;
 using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;
-
-constexpr std::string_view PUNCT_CHARS = "=<>!~+-*/%^&|@.,;:#$?'";
 
 bool relexes_as_itself(const TokenTree& leaf) {
   auto lexed = host::lex(leaf.text());
@@ -88,9 +87,9 @@ void check_well_formed(const TokenStream& stream, const LeafSet& came_in) {
         check_well_formed(tree.stream(), came_in);
         break;
       case TokenKind::Punct:
-        FUZZ_CHECK(
-            tree.text().size() == 1 && PUNCT_CHARS.find(tree.text()[0]) != std::string_view::npos,
-            "bad punctuation `" + std::string(tree.text()) + "`");
+        FUZZ_CHECK(tree.text().size() == 1 &&
+                       host::is_punct_char(static_cast<unsigned char>(tree.text()[0])),
+                   "bad punctuation `" + std::string(tree.text()) + "`");
         break;
       default:
         FUZZ_CHECK(came_in.has(tree) || relexes_as_itself(tree),

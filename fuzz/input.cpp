@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/error.h"
+#include "host/lexical.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
@@ -61,8 +62,6 @@ constexpr std::string_view FLOATS[] = {"1.5", "0.0", "1e10", "1E-7", "2.5e+3", "
 
 constexpr std::string_view CHARS[] = {"'x'",      "'\\''",      "'\\\\'", "'\\0'", "'\\x7f'",
                                       "'\\u{0}'", "'\xC3\xA9'", "'\"'",   "'\\t'", "'\\r'"};
-
-constexpr char PUNCT_CHARS[] = "=<>!~+-*/%^&|@.,;:#$?'";
 
 template <size_t N>
 std::string_view pick(const std::string_view (&table)[N], uint8_t b) {
@@ -212,7 +211,7 @@ TokenStream Decoder::run() {
         break;
       case 1: {
         uint8_t b = in_.byte();
-        char ch = PUNCT_CHARS[(b >> 1) % (sizeof PUNCT_CHARS - 1)];
+        char ch = host::PUNCT_CHARS[(b >> 1) % (sizeof host::PUNCT_CHARS - 1)];
         push(TokenTree::punct(ch, (b & 1) ? Spacing::Joint : Spacing::Alone, spans_.next()));
         break;
       }

@@ -3,7 +3,6 @@
 
 #include "host/error.h"
 #include "host/utf8.h"
-#include "syntax/depth.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -265,32 +264,41 @@ IntParse int_literal_value(std::string_view text) {
   return result;
 }
 
+namespace {
+
+// `-` directly followed by a number literal: one literal `-N` with the span
+// of the `-`.
+std::optional<Step<TokenTree>> negative_number(const Cursor& at) {
+  const TokenTree* minus = at.peek();
+  if (minus == nullptr || !minus->is_punct('-')) return std::nullopt;
+  if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return std::nullopt;
+  auto number = at.next().literal();
+  if (!number) return std::nullopt;
+  std::string_view text = number->first->text();
+  LiteralKind kind = classify_literal_text(text);
+  if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float))
+    return std::nullopt;
+  return Step<TokenTree>{TokenTree::literal("-" + std::string(text), minus->span()),
+                         number->second};
+}
+
+}  // namespace
+
 std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return std::nullopt;
-  const TokenTree* t = at.peek();
-  if (t == nullptr) return std::nullopt;
   if (auto lit = at.literal()) return Step<TokenTree>{*lit->first, lit->second};
   if (auto id = at.ident(); id && is_bool_literal(*id->first))
     return Step<TokenTree>{*id->first, id->second};
-  // A `$l:literal` fragment of a negative number holds two tokens.
-  if (t->is_group(Delimiter::None)) {
-    auto inside = at.any_group();
-    auto inner = read_literal(inside->inside);
-    if (!inner || !inner->rest.eof()) return std::nullopt;
-    return Step<TokenTree>{std::move(inner->value), inside->after};
+  // A `$l:literal` fragment of a negative number holds its two tokens, inside
+  // one none-delimited group per macro that passed it on.
+  if (auto none = at.group(Delimiter::None)) {
+    Cursor inside = none->inside;
+    while (inside.remaining() == 1 && inside.peek()->is_group(Delimiter::None))
+      inside = inside.any_group()->inside;
+    auto number = negative_number(inside);
+    if (!number || !number->rest.eof()) return std::nullopt;
+    return Step<TokenTree>{std::move(number->value), none->after};
   }
-  if (t->is_punct('-')) {
-    if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return std::nullopt;
-    auto number = read_literal(at.next());
-    if (!number || !number->value.is_literal()) return std::nullopt;
-    std::string_view text = number->value.text();
-    LiteralKind kind = classify_literal_text(text);
-    if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float))
-      return std::nullopt;
-    return Step<TokenTree>{TokenTree::literal("-" + std::string(text), t->span()), number->rest};
-  }
-  return std::nullopt;
+  return negative_number(at);
 }
 
 TokenTree make_string_literal(std::string_view value, Span span) {
