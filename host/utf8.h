@@ -1,5 +1,5 @@
-// UTF-8 decoding and encoding of single code points, shared by the lexer,
-// the literal decoder and the lower-casing of option names.
+// UTF-8 decoding and encoding of single code points, shared by the path
+// reader, the literal decoder and the lower-casing of option names.
 #pragma once
 
 #include <cstddef>
