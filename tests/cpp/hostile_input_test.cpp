@@ -1,8 +1,9 @@
 // Inputs that fuzzing and the hostile-input compiles found mishandled, kept
 // as cases: every token the lexer makes lexes back as itself, a nesting level
 // of generic arguments costs one level of the nesting limit, attributes and
-// lifetimes handed on by `macro_rules!` fragments read as written, and an
-// abort crosses the C ABI cleanly.
+// lifetimes handed on by `macro_rules!` fragments read as written, a literal
+// deep inside fragments is read in one pass, and an abort crosses the C ABI
+// cleanly.
 #include <string>
 #include <vector>
 
@@ -107,6 +108,22 @@ TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
                                      "changing the order of your test attributes\""});
   // A group that holds more than a lifetime is no lifetime.
   EXPECT_EQ(errors_after_main("async fn f<«'a 'b»>() {}"), 1u);
+}
+
+TEST(HostileInput, DeepFragmentsAroundOneLiteralReadOnce) {
+  // A literal inside a thousand none-delimited groups: reading it went
+  // through the groups again at every level, and patterns of such groups
+  // timed the clean-pattern fuzzer out. Each comes back whole.
+  const host::TokenTree cores[] = {
+      test::lex("1").front(),
+      test::lex("true").front(),
+      host::TokenTree::group(host::Delimiter::None, test::lex("-1")),
+  };
+  for (const host::TokenTree& core : cores) {
+    test::DeepGroups deep(1000, core, host::Delimiter::None);
+    host::TokenStream out = host::dispatch(host::ROW_CLEAN_PATTERN, deep.stream(), {});
+    EXPECT_TRUE(test::same_tokens(out, deep.stream())) << test::to_string(core);
+  }
 }
 
 }  // namespace
