@@ -14,6 +14,10 @@ const GROUP: u8 = 3;
 /// Source text of call-site trees, lexed here in one step.
 const TEXT: u8 = 4;
 const OK: i32 = 0;
+/// Set in a result's span handle: the token points at the source text of the
+/// span the other bits name but reads as written by the macro, so it gets
+/// the call site located there.
+const MACRO_MADE: u32 = 0x8000_0000;
 
 #[repr(C)]
 #[derive(Clone, Copy)]
@@ -111,9 +115,14 @@ impl Tables {
     }
 
     fn span(&self, handle: u32) -> Span {
-        match self.origins.get(handle as usize) {
+        let span = match self.origins.get((handle & !MACRO_MADE) as usize) {
             Some(origin) => origin.span,
             None => Span::call_site(),
+        };
+        if handle & MACRO_MADE != 0 {
+            Span::call_site().located_at(span)
+        } else {
+            span
         }
     }
 
@@ -272,9 +281,10 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             return original.clone();
         }
     }
+    // A macro-made handle finds no origin above, so no leaf is reused for it.
     let span = match origin {
         Some(origin) => origin.span,
-        None => Span::call_site(),
+        None => tables.span(token.span),
     };
     match token.kind {
         IDENT => {
