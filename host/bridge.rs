@@ -3,6 +3,7 @@
 //! and groups cross as integer handles into tables that live for one call.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::cell::Cell;
 use std::ffi::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU8, Ordering};
@@ -99,6 +100,9 @@ struct Tables {
     groups: Vec<(Group, u32)>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
+    /// Whether the host can locate the call site elsewhere; asked at the
+    /// first macro-made span of the call (see `macro_made`).
+    locates: Cell<Option<bool>>,
 }
 
 impl Tables {
@@ -111,6 +115,7 @@ impl Tables {
             }],
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
+            locates: Cell::new(None),
         }
     }
 
@@ -120,9 +125,35 @@ impl Tables {
             None => Span::call_site(),
         };
         if handle & MACRO_MADE != 0 {
-            Span::call_site().located_at(span)
+            self.macro_made(span)
         } else {
             span
+        }
+    }
+
+    /// The call site located at `location`: reads as made by the macro, and
+    /// points at `location`. rustc and the editor's macro server in its
+    /// `RustAnalyzer` span mode make one; in its `Id` mode a span is one
+    /// token's id, and the call site comes back unchanged. There the token
+    /// keeps `location`, which is what an editor shows. rustc is known by
+    /// `lexing_keeps_call_site`; elsewhere the first located span of each
+    /// call is compared with the call site, as that server may change modes
+    /// between calls.
+    fn macro_made(&self, location: Span) -> Span {
+        let located = Span::call_site().located_at(location);
+        let locates = match self.locates.get() {
+            Some(answer) => answer,
+            None => {
+                let answer = lexing_keeps_call_site()
+                    || format!("{:?}", located) != format!("{:?}", Span::call_site());
+                self.locates.set(Some(answer));
+                answer
+            }
+        };
+        if locates {
+            located
+        } else {
+            location
         }
     }
 
