@@ -84,7 +84,9 @@ pub fn forever() -> ! {
 pub fn on_local_runtime() -> Option<String> {
     let body = async { setting("mode=local", "mode").await };
     #[cfg(not(quarlo_unstable))]
-    ::core::compile_error!("The local runtime flavor is only available when `quarlo_unstable` is set.");
+    ::core::compile_error!(
+        "The local runtime flavor is only available when `quarlo_unstable` is set."
+    );
     #[cfg(all(quarlo_unstable))]
     {
         return quarlo::runtime::Builder::new_current_thread()
