@@ -58,12 +58,6 @@ pub fn helper(n: u64) -> u64 {
 }
 """
 
-ALLOW = (
-    "#[allow(clippy::expect_used, clippy::diverging_sub_expression, "
-    "clippy::needless_return, clippy::unwrap_in_result)]"
-)
-
-
 def attr_args(args):
     """The argument list as the user writes it inside the attribute."""
     parts = []
@@ -106,7 +100,6 @@ def expansion(name, vis, ret, stmts, args, is_test):
             f"<Output = {output}>> = body;"
         )
     lines.append("    #[cfg(all())]")
-    lines.append("    " + ALLOW)
     lines.append("    {")
     lines.append(
         f"        return {chain}.enable_all().build()"
@@ -114,7 +107,7 @@ def expansion(name, vis, ret, stmts, args, is_test):
     )
     lines.append("    }")
     lines.append("    #[cfg(not(all()))]")
-    lines.append('    { panic!("fell through checks") }')
+    lines.append('    { ::core::panic!("fell through checks") }')
     lines.append("}")
     return "\n".join(lines)
 

@@ -98,8 +98,9 @@ TokenStream read_records(const QuarloOutput& out, const StandInCompiler& compile
   FUZZ_CHECK(out.text_len == 0 || out.text != nullptr, "record text missing");
   for (size_t i = 0; i < out.len; ++i) {
     const QuarloOutToken& rec = out.tokens[i];
-    FUZZ_CHECK(rec.span <= last_span, "a span that did not come in: " + std::to_string(rec.span));
     host::Span span{rec.span};
+    FUZZ_CHECK(span.location().id <= last_span,
+               "a span that did not come in: " + std::to_string(rec.span));
     TokenTree tree;
     bool opens = false;
     bool placed = false;  // a text record puts its trees in place itself

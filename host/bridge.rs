@@ -3,6 +3,7 @@
 //! and groups cross as integer handles into tables that live for one call.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::cell::Cell;
 use std::ffi::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU8, Ordering};
@@ -14,6 +15,10 @@ const GROUP: u8 = 3;
 /// Source text of call-site trees, lexed here in one step.
 const TEXT: u8 = 4;
 const OK: i32 = 0;
+/// Set in a result's span handle: the token points at the source text of the
+/// span the other bits name but reads as written by the macro, so it gets
+/// the call site located there.
+const MACRO_MADE: u32 = 0x8000_0000;
 
 #[repr(C)]
 #[derive(Clone, Copy)]
@@ -95,6 +100,9 @@ struct Tables {
     groups: Vec<(Group, u32)>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
+    /// Whether the host can locate the call site elsewhere; asked at the
+    /// first macro-made span of the call (see `macro_made`).
+    locates: Cell<Option<bool>>,
 }
 
 impl Tables {
@@ -107,13 +115,45 @@ impl Tables {
             }],
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
+            locates: Cell::new(None),
         }
     }
 
     fn span(&self, handle: u32) -> Span {
-        match self.origins.get(handle as usize) {
+        let span = match self.origins.get((handle & !MACRO_MADE) as usize) {
             Some(origin) => origin.span,
             None => Span::call_site(),
+        };
+        if handle & MACRO_MADE != 0 {
+            self.macro_made(span)
+        } else {
+            span
+        }
+    }
+
+    /// The call site located at `location`: reads as made by the macro, and
+    /// points at `location`. rustc and the editor's macro server in its
+    /// `RustAnalyzer` span mode make one; in its `Id` mode a span is one
+    /// token's id, and the call site comes back unchanged. There the token
+    /// keeps `location`, which is what an editor shows. rustc is known by
+    /// `lexing_keeps_call_site`; elsewhere the first located span of each
+    /// call is compared with the call site, as that server may change modes
+    /// between calls.
+    fn macro_made(&self, location: Span) -> Span {
+        let located = Span::call_site().located_at(location);
+        let locates = match self.locates.get() {
+            Some(answer) => answer,
+            None => {
+                let answer = lexing_keeps_call_site()
+                    || format!("{:?}", located) != format!("{:?}", Span::call_site());
+                self.locates.set(Some(answer));
+                answer
+            }
+        };
+        if locates {
+            located
+        } else {
+            location
         }
     }
 
@@ -272,9 +312,10 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             return original.clone();
         }
     }
+    // A macro-made handle finds no origin above, so no leaf is reused for it.
     let span = match origin {
         Some(origin) => origin.span,
-        None => Span::call_site(),
+        None => tables.span(token.span),
     };
     match token.kind {
         IDENT => {

@@ -15,6 +15,10 @@
 #include "host/tokens.h"
 
 namespace quarlo::host {
+
+static_assert(Span::MACRO_MADE == QUARLO_SPAN_MACRO_MADE,
+              "the core and the bridge mark macro-made spans with the same bit");
+
 namespace {
 
 struct HostFailure {

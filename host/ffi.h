@@ -13,6 +13,10 @@ extern "C" {
 // trees that all carry the call site, for the host to lex in one step.
 enum { QUARLO_IDENT = 0, QUARLO_PUNCT = 1, QUARLO_LITERAL = 2, QUARLO_GROUP = 3, QUARLO_TEXT = 4 };
 enum { QUARLO_OK = 0, QUARLO_ABORT = 1, QUARLO_FAILURE = 2 };
+// Set in a result's span handle: the host makes the token's span as the call
+// site located at the span that the other bits name, so that it points at
+// that source text but reads as written by the macro.
+#define QUARLO_SPAN_MACRO_MADE 0x80000000u
 
 // One token tree handed to the core. Groups arrive unopened: `handle` names
 // the host's group and its contents are fetched through `QuarloOpenGroup`.
@@ -39,7 +43,7 @@ typedef struct {
 typedef struct {
   uint8_t kind;
   uint8_t flag;
-  uint32_t span;
+  uint32_t span;  // span handle, possibly with QUARLO_SPAN_MACRO_MADE
   uint32_t handle;
   uint32_t count;
   size_t text_offset;  // into QuarloOutput.text

@@ -14,11 +14,24 @@ namespace quarlo::host {
 
 // An opaque source location. Id 0 is always the call site of the macro
 // being expanded; other ids are handed out by whoever owns the spans (the
-// compiler bridge, or a test's span table).
+// compiler bridge, or a test's span table), below `MACRO_MADE`.
 struct Span {
   uint32_t id = 0;
 
+  // The bit that marks a span made by `macro_made_at`.
+  static constexpr uint32_t MACRO_MADE = 0x80000000u;
+
   static constexpr Span call_site() { return Span{0}; }
+  // A span that points at `location`'s source text but reads as written by
+  // the macro: the host gives it the call site's name resolution and
+  // expansion, so errors still point at `location` while lints see a
+  // generated token. The call site stays the call site.
+  static constexpr Span macro_made_at(Span location) {
+    return location.id == 0 ? location : Span{location.id | MACRO_MADE};
+  }
+  constexpr bool is_macro_made() const { return (id & MACRO_MADE) != 0; }
+  // The span whose source text this one points at.
+  constexpr Span location() const { return Span{id & ~MACRO_MADE}; }
   friend constexpr bool operator==(Span a, Span b) { return a.id == b.id; }
   friend constexpr bool operator!=(Span a, Span b) { return a.id != b.id; }
 };

@@ -162,6 +162,25 @@ const CLEAN_PATTERN: u32 = 7;
 /// async fn main() {}
 /// ```
 ///
+/// The default path `quarlo` is written as a plain name, so it finds whatever
+/// `quarlo` is in scope where the function is: the runtime crate, or a module
+/// or re-export of your own under that name. In a `#![no_implicit_prelude]`
+/// module no crate is in scope by name; give the path from the crate root
+/// there (everything else the macro writes is already named that way):
+///
+/// ```
+/// #[no_implicit_prelude]
+/// mod entry {
+///     #[::quarlo::main(crate = "::quarlo", flavor = "current_thread")]
+///     pub async fn run() -> u8 {
+///         7
+///     }
+/// }
+/// # fn main() {
+/// #     assert_eq!(entry::run(), 7);
+/// # }
+/// ```
+///
 /// # The `local` flavor
 ///
 /// `flavor = "local"` builds a runtime that stays on the thread that built it
@@ -258,7 +277,9 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// Each option is written `name = literal`, at most once, in any order, and
 /// separated by commas. Names are matched whatever their case
 /// (`Flavor = "local"` works), values exactly. A value handed on by
-/// `macro_rules!` (`worker_threads = $n`) works too.
+/// `macro_rules!` (`worker_threads = $n`) works too. In a
+/// `#![no_implicit_prelude]` module, write `crate = "::quarlo"` (see
+/// [`main`](macro@main)).
 ///
 /// # Examples
 ///

@@ -185,3 +185,34 @@ fn fragments_from_macro_rules_are_read_through() {
     assert_eq!(item_from_macro(), 6);
     assert_eq!(block_from_macro(), 7);
 }
+
+// Functions that never return, declared `-> !` directly and through a `$t:ty`
+// fragment: their bodies diverge, here by panicking inside the runtime.
+#[quarlo::main(flavor = "current_thread")]
+async fn never_returns(message: &str) -> ! {
+    panic!("{message}");
+}
+
+macro_rules! never_entry {
+    ($name:ident -> $ret:ty) => {
+        #[quarlo::main(flavor = "current_thread")]
+        async fn $name() -> $ret {
+            loop {
+                panic!("from a fragment");
+            }
+        }
+    };
+}
+never_entry!(never_from_fragment -> !);
+
+#[test]
+#[should_panic(expected = "stopped")]
+fn never_returning_function_runs_its_body() {
+    never_returns("stopped");
+}
+
+#[test]
+#[should_panic(expected = "from a fragment")]
+fn never_returning_function_from_a_fragment_runs_its_body() {
+    never_from_fragment();
+}

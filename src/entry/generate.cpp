@@ -4,7 +4,12 @@
 // Spans: the builder tokens carry the first token's span of the last
 // statement and the block around them its last token's, so that type errors
 // in the body's value are reported on the user's own code; `body` and the
-// wrapping `let` carry the call site.
+// wrapping `let` carry the call site. Both tail spans are macro-made, so
+// lints see generated code there and none needs to be allowed around it.
+//
+// Names: whatever the code names that a user could declare around it is
+// written as a path from `::core`; only the runtime path stays as configured,
+// `quarlo` by default.
 #include "src/entry/generate.h"
 
 #include <span>
@@ -28,10 +33,23 @@ struct TailSpans {
 };
 
 // First and last token tree of the last statement; the call site for an
-// empty body.
+// empty body. Macro-made: the tokens written with them point at the user's
+// code but read as generated to lints.
 TailSpans tail_spans(std::span<const TokenTree> last) {
   if (last.empty()) return {Span::call_site(), Span::call_site()};
-  return {last.front().span(), last.back().span()};
+  return {Span::macro_made_at(last.front().span()), Span::macro_made_at(last.back().span())};
+}
+
+// Whether the declared return type is `!` (also as a `$t:ty` fragment).
+bool returns_never(const ItemFn& input) {
+  const syntax::Type* type = input.signature.return_type();
+  if (type == nullptr) return false;
+  if (type->kind == syntax::TypeKind::Never) return true;
+  if (type->kind != syntax::TypeKind::Group) return false;
+  const TokenStream* inner = &type->tokens;
+  while (inner->size() == 1 && inner->front().is_group(Delimiter::None))
+    inner = &inner->front().stream();
+  return inner->size() == 1 && inner->front().is_punct('!');
 }
 
 // `K` of `cfg(all(K))`: the checks, `,` between them.
@@ -72,7 +90,8 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     cfg_checks.push_back(std::move(TokenBuilder().ident("quarlo_unstable", call)).finish());
     cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
     build_call =
-        std::move(TokenBuilder().text("build_local ( Default :: default ( ) )", tail.start))
+        std::move(TokenBuilder().text(
+                      "build_local ( :: core :: default :: Default :: default ( ) )", tail.start))
             .finish();
   } else {
     build_call = std::move(TokenBuilder().text("build ( )", tail.start)).finish();
@@ -101,7 +120,7 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
         cfg.ident("not", call).group(Delimiter::Parenthesis, cfg_checks[i], call);
       });
     });
-    run_block.text("compile_error !", call)
+    run_block.text(":: core :: compile_error !", call)
         .group(Delimiter::Parenthesis, TokenBuilder().string(cfg_messages[i], call), call)
         .text(";", call);
   }
@@ -129,23 +148,23 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
       });
     });
   };
+  // A function that returns `!` gets the call as the block's value: after
+  // `return` it would be a diverging sub-expression, a lint that no span
+  // quiets. The call never returns, so no drop order changes with it.
+  const bool never = returns_never(input);
   cfg_all(run_block, false);
-  run_block.text(
-      "# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression , "
-      "clippy :: needless_return , clippy :: unwrap_in_result ) ]",
-      end);
   run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
-    block.ident("return", end)
-        .splice(std::move(builder).finish())
+    if (!never) block.ident("return", end);
+    block.splice(std::move(builder).finish())
         .text(". enable_all ( ) .", end)
         .splice(std::move(build_call))
         .text(". expect ( \"Failed building the Runtime\" ) . block_on", end)
-        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end)
-        .text(";", end);
+        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
+    if (!never) block.text(";", end);
   });
   cfg_all(run_block, true);
   run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
-    block.text("panic ! ( \"fell through checks\" )", end);
+    block.text(":: core :: panic ! ( \"fell through checks\" )", end);
   });
 
   TokenBuilder future_setup;

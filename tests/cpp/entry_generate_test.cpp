@@ -10,7 +10,8 @@ namespace quarlo::entry {
 namespace {
 
 // Names the spans a generated stream may carry: `c` the call site, `s` and
-// `e` the tail start and end spans, then one letter per source.
+// `e` the tail start and end spans (macro-made at the last statement's first
+// and last trees), then one letter per source.
 struct SpanNames {
   Span start = Span::call_site();
   Span end = Span::call_site();
@@ -70,15 +71,6 @@ ItemFn parse_item(const test::Source& src) {
   return std::move(item).value();
 }
 
-const char* ALLOW =
-    "# [ allow ( clippy :: expect_used , clippy :: diverging_sub_expression , clippy :: "
-    "needless_return , clippy :: unwrap_in_result ) ]";
-
-std::string with_allow(std::string text) {
-  size_t at = text.find("A ");
-  return text.replace(at, 1, ALLOW);
-}
-
 TEST(EntryGenerate, MultiThreadMainWithWorkers) {
   test::Source src("async fn main() { serve().await; }");
   FinalConfig config;
@@ -87,21 +79,22 @@ TEST(EntryGenerate, MultiThreadMainWithWorkers) {
   TokenStream out = parse_knobs(parse_item(src), false, config);
 
   EXPECT_TRUE(test::same_tokens(
-      out, with_allow("fn main ( ) { let body = async { serve ( ) . await ; } ; "
-                      "# [ cfg ( all ( ) ) ] A { return quarlo :: runtime :: Builder :: "
-                      "new_multi_thread ( ) . worker_threads ( 2usize ) . enable_all ( ) . build "
-                      "( ) . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
-                      "# [ cfg ( not ( all ( ) ) ) ] { panic ! ( \"fell through checks\" ) } }")));
-  SpanNames names{src.span_of("serve"), src.span_of(";"), {{&src, 'u'}}};
+      out,
+      "fn main ( ) { let body = async { serve ( ) . await ; } ; "
+      "# [ cfg ( all ( ) ) ] { return quarlo :: runtime :: Builder :: "
+      "new_multi_thread ( ) . worker_threads ( 2usize ) . enable_all ( ) . build "
+      "( ) . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
+      "# [ cfg ( not ( all ( ) ) ) ] { :: core :: panic ! ( \"fell through checks\" ) } }"));
+  SpanNames names{Span::macro_made_at(src.span_of("serve")),
+                  Span::macro_made_at(src.span_of(";")),
+                  {{&src, 'u'}}};
   EXPECT_EQ(span_runs(out, names),
-            "u[fn main ( ) {] c[let body = async] u[{] s[serve] u[( ) . await] e[;] u[}] c[;] "
-            "e[# [ cfg ( all ( ) ) ] # [ allow ( clippy : : expect_used , clippy : : "
-            "diverging_sub_expression , clippy : : needless_return , clippy : : "
-            "unwrap_in_result ) ] { return] s[quarlo : : runtime : : Builder : : "
+            "u[fn main ( ) {] c[let body = async] u[{ serve ( ) . await ; }] c[;] "
+            "e[# [ cfg ( all ( ) ) ] { return] s[quarlo : : runtime : : Builder : : "
             "new_multi_thread ( ) . worker_threads (] c[2usize] s[)] e[. enable_all ( ) .] "
             "s[build ( )] e[. expect ( \"Failed building the Runtime\" ) . block_on (] c[body] "
-            "e[) ; } # [ cfg ( not ( all ( ) ) ) ] { panic ! ( \"fell through checks\" ) }] "
-            "u[}]");
+            "e[) ; } # [ cfg ( not ( all ( ) ) ) ] { : : core : : panic ! ( \"fell through "
+            "checks\" ) }] u[}]");
 }
 
 TEST(EntryGenerate, CurrentThreadTestWithCratePath) {
@@ -114,31 +107,32 @@ TEST(EntryGenerate, CurrentThreadTestWithCratePath) {
   TokenStream out = parse_knobs(parse_item(src), true, config);
 
   EXPECT_TRUE(test::same_tokens(
-      out, with_allow("# [ :: core :: prelude :: v1 :: test ] "
-                      "fn reads_config ( ) -> Result < ( ) , String > { "
-                      "let body = async { load ( ) ?; Ok ( ( ) ) } ; "
-                      "my_rt :: pin ! ( body ) ; "
-                      "let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future "
-                      "< Output = Result < ( ) , String > >> = body ; "
-                      "# [ cfg ( all ( ) ) ] A { return my_rt :: runtime :: Builder :: "
-                      "new_current_thread ( ) . start_paused ( true ) . enable_all ( ) . build ( "
-                      ") . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
-                      "# [ cfg ( not ( all ( ) ) ) ] { panic ! ( \"fell through checks\" ) } }")));
-  SpanNames names{src.span_of("Ok"), src.span_of("(())"), {{&src, 'u'}, {&path, 'p'}}};
+      out,
+      "# [ :: core :: prelude :: v1 :: test ] "
+      "fn reads_config ( ) -> Result < ( ) , String > { "
+      "let body = async { load ( ) ?; Ok ( ( ) ) } ; "
+      "my_rt :: pin ! ( body ) ; "
+      "let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future "
+      "< Output = Result < ( ) , String > >> = body ; "
+      "# [ cfg ( all ( ) ) ] { return my_rt :: runtime :: Builder :: "
+      "new_current_thread ( ) . start_paused ( true ) . enable_all ( ) . build ( "
+      ") . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
+      "# [ cfg ( not ( all ( ) ) ) ] { :: core :: panic ! ( \"fell through checks\" ) } }"));
+  SpanNames names{Span::macro_made_at(src.span_of("Ok")),
+                  Span::macro_made_at(src.span_of("(())")),
+                  {{&src, 'u'}, {&path, 'p'}}};
   EXPECT_EQ(
       span_runs(out, names),
       "c[# [ : : core : : prelude : : v1 : : test ]] "
       "u[fn reads_config ( ) - > Result < ( ) , String > {] c[let body = async] "
-      "u[{ load ( ) ? ;] s[Ok] e[(] u[( )] e[)] u[}] c[;] p[my_rt] c[: : pin ! ( body ) ; let "
+      "u[{ load ( ) ? ; Ok ( ( ) ) }] c[;] p[my_rt] c[: : pin ! ( body ) ; let "
       "body : : : core : : pin : : Pin < & mut dyn : : core : : future : : Future < "
       "Output =] u[Result < ( ) , String >] c[> > = body ;] "
-      "e[# [ cfg ( all ( ) ) ] # [ allow ( clippy : : expect_used , clippy : : "
-      "diverging_sub_expression , clippy : : needless_return , clippy : : "
-      "unwrap_in_result ) ] { return] p[my_rt] s[: : runtime : : Builder : : "
+      "e[# [ cfg ( all ( ) ) ] { return] p[my_rt] s[: : runtime : : Builder : : "
       "new_current_thread ( ) . start_paused (] c[true] s[)] e[. enable_all ( ) .] "
       "s[build ( )] e[. expect ( \"Failed building the Runtime\" ) . block_on (] c[body] "
-      "e[) ; } # [ cfg ( not ( all ( ) ) ) ] { panic ! ( \"fell through checks\" ) }] "
-      "u[}]");
+      "e[) ; } # [ cfg ( not ( all ( ) ) ) ] { : : core : : panic ! ( \"fell through checks\" "
+      ") }] u[}]");
 }
 
 TEST(EntryGenerate, LocalFlavorGuardsOnTheUnstableFlag) {
@@ -150,29 +144,27 @@ TEST(EntryGenerate, LocalFlavorGuardsOnTheUnstableFlag) {
 
   EXPECT_TRUE(test::same_tokens(
       out,
-      with_allow(
-          "fn main ( ) { let body = async { } ; "
-          "# [ cfg ( not ( quarlo_unstable ) ) ] compile_error ! ( \"The local runtime flavor "
-          "is only available when `quarlo_unstable` is set.\" ) ; "
-          "# [ cfg ( all ( quarlo_unstable ) ) ] A { return quarlo :: runtime :: Builder :: "
-          "new_current_thread ( ) . unhandled_panic ( quarlo :: runtime :: UnhandledPanic :: "
-          "ShutdownRuntime ) . enable_all ( ) . build_local ( Default :: default ( ) ) . expect "
-          "( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
-          "# [ cfg ( not ( all ( quarlo_unstable ) ) ) ] { panic ! ( \"fell through checks\" ) "
-          "} }")));
+      "fn main ( ) { let body = async { } ; "
+      "# [ cfg ( not ( quarlo_unstable ) ) ] :: core :: compile_error ! ( \"The local runtime "
+      "flavor is only available when `quarlo_unstable` is set.\" ) ; "
+      "# [ cfg ( all ( quarlo_unstable ) ) ] { return quarlo :: runtime :: Builder :: "
+      "new_current_thread ( ) . unhandled_panic ( quarlo :: runtime :: UnhandledPanic :: "
+      "ShutdownRuntime ) . enable_all ( ) . build_local ( :: core :: default :: Default :: "
+      "default ( ) ) . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
+      "# [ cfg ( not ( all ( quarlo_unstable ) ) ) ] { :: core :: panic ! ( \"fell through "
+      "checks\" ) } }"));
   // No statements: both tail spans, and so `quarlo`, are the call site.
   SpanNames names{Span::call_site(), Span::call_site(), {{&src, 'u'}}};
   EXPECT_EQ(span_runs(out, names),
             "u[fn main ( ) {] c[let body = async] u[{ }] c[; # [ cfg ( not ( quarlo_unstable ) "
-            ") ] compile_error ! ( \"The local runtime flavor is only available when "
-            "`quarlo_unstable` is set.\" ) ; # [ cfg ( all ( quarlo_unstable ) ) ] # [ allow ( "
-            "clippy : : expect_used , clippy : : diverging_sub_expression , clippy : : "
-            "needless_return , clippy : : unwrap_in_result ) ] { return quarlo : : runtime : : "
-            "Builder : : new_current_thread ( ) . unhandled_panic ( quarlo : : runtime : : "
-            "UnhandledPanic : : ShutdownRuntime ) . enable_all ( ) . build_local ( Default : : "
-            "default ( ) ) . expect ( \"Failed building the Runtime\" ) . block_on ( body ) ; } "
-            "# [ cfg ( not ( all ( quarlo_unstable ) ) ) ] { panic ! ( \"fell through checks\" "
-            ") }] u[}]");
+            ") ] : : core : : compile_error ! ( \"The local runtime flavor is only available "
+            "when `quarlo_unstable` is set.\" ) ; # [ cfg ( all ( quarlo_unstable ) ) ] { return "
+            "quarlo : : runtime : : Builder : : new_current_thread ( ) . unhandled_panic ( "
+            "quarlo : : runtime : : UnhandledPanic : : ShutdownRuntime ) . enable_all ( ) . "
+            "build_local ( : : core : : default : : Default : : default ( ) ) . expect ( "
+            "\"Failed building the Runtime\" ) . block_on ( body ) ; } # [ cfg ( not ( all ( "
+            "quarlo_unstable ) ) ) ] { : : core : : panic ! ( \"fell through checks\" ) }] "
+            "u[}]");
 }
 
 // The run from `return` to `enable_all` for one configuration, on a body
@@ -211,7 +203,7 @@ TEST(EntryGenerate, FlavorsAndSettingsInFixedOrder) {
       {local,
        "return quarlo :: runtime :: Builder :: new_current_thread ( ) . enable_all ( ) . "
        "build_local ( "
-       "Default :: default ( ) ) "},
+       ":: core :: default :: Default :: default ( ) ) "},
       {one_worker,
        "return quarlo :: runtime :: Builder :: new_multi_thread ( ) . worker_threads ( 1usize ) . "
        "enable_all ( ) . build ( ) "},
@@ -221,7 +213,7 @@ TEST(EntryGenerate, FlavorsAndSettingsInFixedOrder) {
       {both,
        "return quarlo :: runtime :: Builder :: new_current_thread ( ) . start_paused ( true ) . "
        "unhandled_panic ( quarlo :: runtime :: UnhandledPanic :: Ignore ) . enable_all ( ) . "
-       "build_local ( Default :: default ( ) ) "},
+       "build_local ( :: core :: default :: Default :: default ( ) ) "},
   };
   for (const Case& c : cases) EXPECT_EQ(builder_chain(c.config), c.chain);
 }
@@ -270,8 +262,36 @@ TEST(EntryGenerate, TailSpansFollowTheLastStatement) {
           fn_body[i].stream()[0].is_ident("return"))
         start = fn_body[i].stream()[1].span();
     }
-    EXPECT_EQ(src.text_of(start), c.start) << c.body;
-    EXPECT_EQ(src.text_of(end), c.end) << c.body;
+    EXPECT_TRUE(start.is_macro_made() && end.is_macro_made()) << c.body;
+    EXPECT_EQ(src.text_of(start.location()), c.start) << c.body;
+    EXPECT_EQ(src.text_of(end.location()), c.end) << c.body;
+  }
+}
+
+// A function declared `-> !` gets the runtime call as its block's value, with
+// no `return` and no `;`; every other return type keeps the `return` form.
+TEST(EntryGenerate, NeverReturningFunctionGivesTheCallAsTheValue) {
+  struct Case {
+    const char* item;
+    bool never;
+  };
+  const Case cases[] = {
+      {"async fn main() -> ! { loop {} }", true},
+      {"async fn main() -> « ! » { loop {} }", true},  // a `$t:ty` fragment
+      {"async fn main() -> « « ! » » { loop {} }", true},
+      {"async fn main() -> Never { loop {} }", false},
+      {"async fn main() -> « Never » { loop {} }", false},
+      {"async fn main() { loop {} }", false},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.item);
+    std::string text = test::to_string(parse_knobs(parse_item(src), false, FALLBACK_CONFIG));
+    std::string call =
+        "quarlo :: runtime :: Builder :: new_current_thread ( ) . enable_all ( ) . build ( ) . "
+        "expect ( \"Failed building the Runtime\" ) . block_on ( body )";
+    std::string block = c.never ? "# [ cfg ( all ( ) ) ] { " + call + " }"
+                                : "# [ cfg ( all ( ) ) ] { return " + call + " ; }";
+    EXPECT_NE(text.find(block), std::string::npos) << c.item << "\n" << text;
   }
 }
 

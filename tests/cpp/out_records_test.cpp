@@ -102,6 +102,8 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
   TokenStream unwritable_raw;
   for (const char* name : {"r#crate", "r#self", "r#super", "r#Self", "r#_", "x", "y"})
     unwritable_raw.push(TokenTree::ident(name));
+  TokenStream macro_made = lex("a :: b x c :: d");
+  macro_made.trees()[4].set_span(Span::macro_made_at(Span{7}));
   TokenStream user_in_group = lex("f ( a , b ) ; g");
   user_in_group.trees()[1].mutable_stream().trees()[2].set_span(Span{7});
   std::vector<Case> cases = {
@@ -121,6 +123,7 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
       {"a none-delimited group", none_group, "GTT"},
       {"nested groups", lex("a ( b [ c { d ( ) } ] ) e { } [ f ]"), "T"},
       {"a user span between runs", stream_of("a :: b x c :: d", 4), "TIT"},
+      {"a macro-made span between runs", macro_made, "TIT"},
       {"a user span inside a group", user_in_group, "TGTIT"},
   };
   for (const Case& c : cases) {
@@ -130,6 +133,19 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
     EXPECT_EQ(shape(records), c.shape) << c.name << ": " << text;
     EXPECT_TRUE(same_tokens(read_back(records, text), c.stream, {true, true})) << c.name;
   }
+}
+
+// A macro-made span crosses as its location's handle with the bit set, for
+// the host to make the call site located there.
+TEST(OutRecords, MacroMadeSpansCarryTheirBit) {
+  TokenStream stream = lex("x");
+  stream.trees()[0].set_span(Span::macro_made_at(Span{7}));
+  std::vector<QuarloOutToken> records;
+  std::string text;
+  write_out_records(stream, records, text, 1);
+  ASSERT_EQ(shape(records), "I");
+  EXPECT_EQ(records[0].span, 7u | QUARLO_SPAN_MACRO_MADE);
+  EXPECT_EQ(Span::macro_made_at(Span::call_site()), Span::call_site());
 }
 
 TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {

@@ -18,7 +18,9 @@ For each toolchain (stable, and nightly when rustup has it):
 
 A group received from the server has no whole span: it reports its closing
 delimiter's span instead, so an output span that rustc gives as a received
-group's whole span matches that group's closing-delimiter span.
+group's whole span matches that group's closing-delimiter span. In the `Id`
+span mode a span is one token's id: a span that rustc gives an input token's
+location with the call site's context matches that input token's span.
 
 Usage: compare.py [--toolchain NAME]...   (default: stable, then nightly)
 """
@@ -515,6 +517,40 @@ def describe(trees):
     return lines
 
 
+def as_in_id_mode(expansion, record):
+    """rustc's expansion as the server's `Id` span mode can give it: there a
+    span is one input token's id, its location and context together, so a
+    span at an input token's location with the call site's context (a token
+    the macro made to read as its own) is that input token's span."""
+    if "trees" not in expansion:
+        return expansion
+    spans = RustcSpans(record)
+    inputs = {}
+    for _, tree, part in number_input(record):
+        if part == "span" and tree["kind"] == "group":
+            continue
+        name = spans.name(tree[part])
+        inputs.setdefault(name.split("@")[0], name)
+
+    def rename(span):
+        location, _, context = span.partition("@")
+        return inputs.get(location, span) if context == "call" and location != "call" else span
+
+    def convert(trees):
+        out = []
+        for tree in trees:
+            tree = dict(tree)
+            if tree["kind"] == "group":
+                tree["open"], tree["close"] = rename(tree["open"]), rename(tree["close"])
+                tree["trees"] = convert(tree["trees"])
+            else:
+                tree["span"] = rename(tree["span"])
+            out.append(tree)
+        return out
+
+    return {"trees": convert(expansion["trees"])}
+
+
 def difference(rustc, server):
     """None when both expansions are the same, else a short account."""
     if "panic" in rustc or "panic" in server:
@@ -573,7 +609,10 @@ def compare_toolchain(toolchain):
                     srv.set_mode(mode)
                 label = " after ".join(reversed(modes[:modes.index(mode) + 1]))
                 for record in records:
-                    problem = difference(rustc_output(record), srv.expand(record))
+                    expected = rustc_output(record)
+                    if mode == "Id":
+                        expected = as_in_id_mode(expected, record)
+                    problem = difference(expected, srv.expand(record))
                     if problem:
                         failures += 1
                         print(f"DIFFERS [{label}] {title(record)}\n    {problem}")

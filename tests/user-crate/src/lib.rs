@@ -1,5 +1,6 @@
 //! Async helpers with entry points of their own, in the shapes users write:
-//! a return value, a `Result` and `?`, parameters, an early `return`.
+//! a return value, a `Result` and `?`, parameters, an early `return`, a
+//! function that never returns, a module without the prelude.
 
 /// Reads `key=value` pairs.
 pub async fn load(text: &str) -> Vec<(String, String)> {
@@ -34,6 +35,32 @@ pub async fn on_local_runtime() -> u8 {
     async { 4 }.await
 }
 
+/// Entry points in a module without the prelude: they name the runtime from
+/// the crate root.
+#[no_implicit_prelude]
+pub mod bare {
+    /// A value computed on a runtime of its own.
+    #[::quarlo::main(crate = "::quarlo", flavor = "current_thread")]
+    pub async fn answer() -> u8 {
+        42
+    }
+
+    /// The same on the local runtime.
+    #[cfg(quarlo_unstable)]
+    #[::quarlo::main(crate = "::quarlo", flavor = "local")]
+    pub async fn answer_locally() -> u8 {
+        42
+    }
+
+    #[cfg(test)]
+    mod tests {
+        #[::quarlo::test(crate = "::quarlo")]
+        async fn runs_without_the_prelude() {
+            ::core::assert_eq!(::quarlo::runtime::recorded()[0], "new_current_thread");
+        }
+    }
+}
+
 #[cfg(test)]
 mod tests {
     use super::*;
@@ -43,6 +70,12 @@ mod tests {
         assert_eq!(thread_count("threads=8"), Ok(8));
         assert_eq!(thread_count("other=1"), Ok(1));
         assert!(thread_count("threads=x").is_err());
+    }
+
+    #[cfg(quarlo_unstable)]
+    #[test]
+    fn local_flavor_without_the_prelude() {
+        assert_eq!(bare::answer_locally(), 42);
     }
 
     #[cfg(quarlo_unstable)]
