@@ -167,6 +167,14 @@ macro_rules! select {
         $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => $h , } $($($rest)*)?)
     };
 
+    // Anything else where a branch should be: one error, instead of
+    // starting over below until the recursion limit.
+    (@parse { $($branches:tt)* } $($rest:tt)+) => {
+        ::core::compile_error!(
+            "select! expects `pattern = future => handler` branches (with `, if condition` before `=>` for a precondition), then an optional `else => handler`"
+        )
+    };
+
     (biased; $($input:tt)*) => {
         $crate::select!(@parse { () } $($input)*)
     };
