@@ -74,7 +74,8 @@ class Toolchain:
     """The rustc command line that compiles a case file against the built
     macro library and stand-in runtime."""
 
-    def __init__(self, jobs):
+    def __init__(self, jobs, rustc):
+        self.rustc = rustc
         env = dict(os.environ)
         out = subprocess.run(
             ["cargo", "build", "-p", "quarlo", "-j", str(jobs), "--message-format=json"],
@@ -95,7 +96,7 @@ class Toolchain:
         self.deps = str(Path(self.macros).parent)
 
     def command(self, source, out_dir, edition, unstable):
-        cmd = ["rustc", "--edition", edition, "--crate-type", "lib", "--test", "--emit=metadata",
+        cmd = [self.rustc, "--edition", edition, "--crate-type", "lib", "--test", "--emit=metadata",
                "--error-format=json", "--cap-lints", "allow", "--out-dir", str(out_dir),
                "--crate-name", "fuzzcase",
                "--extern", f"quarlo={self.quarlo}", "--extern", f"quarlo_macros={self.macros}",
@@ -311,7 +312,8 @@ class Fuzzer:
             return None
         if not self.args.shrink or not shrink_it:
             return trees
-        budget = [self.args.shrink]
+        # Each try at shrinking a hang waits for the whole timeout.
+        budget = [min(self.args.shrink, 10) if finding.kind == "hang" else self.args.shrink]
 
         def shrink(seq):
             i = 0
@@ -367,6 +369,7 @@ def main():
     parser.add_argument("--keep", type=int, default=5, help="cases kept per family (default 5)")
     parser.add_argument("--shrink", type=int, default=150, help="rustc runs spent shrinking each kept case (default 150; 0: no shrinking)")
     parser.add_argument("--out", type=Path, default=ROOT / "build" / "rustc-fuzz", help="where findings go (default build/rustc-fuzz)")
+    parser.add_argument("--rustc", default="rustc", help="the compiler to run on the cases (default: rustc on PATH, the one cargo runs)")
     parser.add_argument("--check-seeds", action="store_true", help="only compile the unmutated seeds")
     parser.add_argument("--print", type=int, metavar="N", help="print case N of the seed and exit")
     args = parser.parse_args()
@@ -380,7 +383,7 @@ def main():
         print(f"// {case.label}\n{render(case.trees)}")
         return 0
 
-    toolchain = Toolchain(args.jobs)
+    toolchain = Toolchain(args.jobs, args.rustc)
     fuzzer = Fuzzer(args, toolchain)
     start = time.monotonic()
     if args.check_seeds:
