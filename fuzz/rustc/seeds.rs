@@ -250,3 +250,88 @@ mod fragments {
     }
     count!(_ _ _ _);
 }
+
+mod not_functions {
+    #[quarlo::main]
+    struct Runtime {
+        field: u8,
+    }
+
+    #[quarlo::test(flavor = "current_thread")]
+    const LIMIT: usize = 3;
+
+    #[quarlo::main(flavor = "current_thread")]
+    mod inner {}
+
+    pub trait Run {
+        #[quarlo::main(flavor = "current_thread")]
+        async fn run(&self) -> u8 {
+            1
+        }
+    }
+}
+
+mod test_attributes {
+    #[quarlo::test]
+    #[test]
+    async fn twice() {}
+
+    #[test]
+    #[quarlo::test(flavor = "multi_thread")]
+    async fn before() {}
+
+    #[quarlo::test]
+    #[::core::prelude::v1::test]
+    async fn full_path() {}
+
+    #[quarlo::test(crate = "quarlo", start_paused = true, flavor = "local")]
+    async fn local_test() -> Result<u8, ()> {
+        Ok(1)
+    }
+}
+
+mod headers {
+    #[quarlo::main(flavor = "current_thread")]
+    pub(super) async extern "C" fn c_abi(x: i32) -> i32 {
+        x
+    }
+
+    #[quarlo::main(flavor = "current_thread")]
+    async fn arguments(x: impl Into<u8>, mut y: u8, _: (), &z: &u8) -> u8 {
+        y += z;
+        x.into() + y
+    }
+
+    #[quarlo::main(flavor = "current_thread")]
+    const async fn konst() {}
+
+    #[quarlo::main(flavor = "current_thread")]
+    async fn nested_select() -> u8 {
+        quarlo::select! {
+            v = async {
+                quarlo::select! {
+                    w = async { 1u8 } => w,
+                }
+            } => v,
+        }
+    }
+}
+
+mod output_enum_fragments {
+    macro_rules! through {
+        ($e:expr) => {
+            quarlo_macros::select_priv_declare_output_enum!($e);
+        };
+    }
+    mod a {
+        through!([1, 2, 3]);
+    }
+    macro_rules! typed {
+        ($t:ty) => {
+            quarlo_macros::select_priv_declare_output_enum!($t);
+        };
+    }
+    mod b {
+        typed!((u8, u16));
+    }
+}
