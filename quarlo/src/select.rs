@@ -147,7 +147,9 @@ macro_rules! select {
     // there is none) and the handler. A block handler is recognised by its
     // braces before any fragment is tried, so that a handler that arrives as
     // an expression fragment (a none-delimited group) reaches the expression
-    // rule instead of failing as a block.
+    // rule instead of failing as a block. A `$h:block` fragment is an
+    // expression too; only when no comma follows it does it need the last
+    // rule, which takes it as a block.
     (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => { $($h:tt)* } , $($rest:tt)*) => {
         $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => { $($h)* } , } $($rest)*)
     };
@@ -157,6 +159,9 @@ macro_rules! select {
     (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => $h:expr $(, $($rest:tt)*)?) => {
         $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => $h , } $($($rest)*)?)
     };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => $h:block $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => $h , } $($rest)*)
+    };
     (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => { $($h:tt)* } , $($rest:tt)*) => {
         $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => { $($h)* } , } $($rest)*)
     };
@@ -165,6 +170,9 @@ macro_rules! select {
     };
     (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:expr $(, $($rest:tt)*)?) => {
         $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => $h , } $($($rest)*)?)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:block $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => $h , } $($rest)*)
     };
 
     // Anything else where a branch should be: one error, instead of
