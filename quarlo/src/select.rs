@@ -143,6 +143,9 @@ macro_rules! select {
     (@parse { $($branches:tt)* } else => $else:expr $(,)?) => {
         $crate::select!(@done { $($branches)* } $else)
     };
+    (@parse { $($branches:tt)* } else $($rest:tt)*) => {
+        ::core::compile_error!("select! takes `else => handler` only as its last branch")
+    };
     // One branch: pattern, future, an optional precondition (`true` when
     // there is none) and the handler. A block handler is recognised by its
     // braces before any fragment is tried, so that a handler that arrives as
