@@ -29,6 +29,7 @@ import threading
 import time
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no __pycache__ beside the sources
 from mutate import Group, Leaf, lex, mutate_case, render
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -76,10 +77,9 @@ class Toolchain:
 
     def __init__(self, jobs, rustc):
         self.rustc = rustc
-        env = dict(os.environ)
         out = subprocess.run(
             ["cargo", "build", "-p", "quarlo", "-j", str(jobs), "--message-format=json"],
-            cwd=ROOT, env=env, stdout=subprocess.PIPE, check=True, text=True).stdout
+            cwd=ROOT, stdout=subprocess.PIPE, check=True, text=True).stdout
         self.quarlo = self.macros = None
         for line in out.splitlines():
             msg = json.loads(line)
