@@ -41,32 +41,47 @@ impl<T, F: FnMut(&mut Context<'_>) -> Poll<T>> Future for PollFn<F> {
 ///
 /// Each branch is `pattern = future => handler`, separated by commas (the
 /// comma after a block handler may be left out); `else => handler` may come
-/// last. Every time the select is polled, it polls each enabled branch's
-/// future once, in the order written. When a future completes, its branch is
+/// last. A branch may carry a precondition, `pattern = future, if condition
+/// => handler`: the conditions are evaluated once, in the order written,
+/// before any future is created, and a branch whose condition is false is
+/// disabled from the start (its future is still created, and dropped
+/// without being polled).
+///
+/// Every time the select is polled, it polls each enabled branch's future
+/// once, in the order written. When a future completes, its branch is
 /// disabled; if the output matches the pattern, the other futures are dropped
 /// and the output is moved into the pattern for the handler, otherwise the
 /// remaining branches keep going. When every branch is disabled, the `else`
 /// handler runs; without an `else` the select panics.
+///
+/// The select may start with `biased;`. This stand-in always polls in the
+/// order written, so that tests are deterministic, and accepts `biased;` so
+/// that code written for the real runtime compiles unchanged.
 ///
 /// The handlers run in the enclosing async context after the futures are
 /// dropped, so they may use `.await`, `return`, `break` and `continue`, and
 /// may touch what the futures borrowed. A select holds at most 64 branches.
 #[macro_export]
 macro_rules! select {
-    // Finished reading: every branch is `(index tokens) pattern = future =>
-    // handler ,`, and the `else` handler comes last.
-    (@done { ( $($count:tt)* ) $( ( $($skip:tt)* ) $bind:tt = $fut:tt => $handle:tt , )+ } $else:expr) => {{
+    // Finished reading: every branch is `(index tokens) pattern = future if
+    // condition => handler ,`, and the `else` handler comes last.
+    (@done { ( $($count:tt)* ) $( ( $($skip:tt)* ) $bind:tt = $fut:tt if $cond:tt => $handle:tt , )+ } $else:expr) => {{
         #[allow(dead_code)]
         mod __select_util {
             $crate::__private::select_priv_declare_output_enum!( ( $($count)* ) );
         }
         #[allow(unused_mut)]
         let mut __select_output = {
+            let mut __select_disabled: __select_util::Mask = 0;
+            $(
+                if !$cond {
+                    __select_disabled |= 1 << (0 $( + $crate::select!(@one $skip) )*);
+                }
+            )+
             let mut __select_futures = ( $( $fut, )+ );
             // The futures stay in this tuple, which is never moved, until
             // they are dropped at the end of the block.
             let __select_futures = &mut __select_futures;
-            let mut __select_disabled: __select_util::Mask = 0;
             $crate::__private::poll_fn(|cx| {
                 let mut pending = false;
                 $(
@@ -128,19 +143,52 @@ macro_rules! select {
     (@parse { $($branches:tt)* } else => $else:expr $(,)?) => {
         $crate::select!(@done { $($branches)* } $else)
     };
-    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:block , $($rest:tt)*) => {
-        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f => $h , } $($rest)*)
+    (@parse { $($branches:tt)* } else $($rest:tt)*) => {
+        ::core::compile_error!("select! takes `else => handler` only as its last branch")
+    };
+    // One branch: pattern, future, an optional precondition (`true` when
+    // there is none) and the handler. A block handler is recognised by its
+    // braces before any fragment is tried, so that a handler that arrives as
+    // an expression fragment (a none-delimited group) reaches the expression
+    // rule instead of failing as a block. A `$h:block` fragment is an
+    // expression too; only when no comma follows it does it need the last
+    // rule, which takes it as a block.
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => { $($h:tt)* } , $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => { $($h)* } , } $($rest)*)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => { $($h:tt)* } $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => { $($h)* } , } $($rest)*)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => $h:expr $(, $($rest:tt)*)?) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => $h , } $($($rest)*)?)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr , if $c:expr => $h:block $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if $c => $h , } $($rest)*)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => { $($h:tt)* } , $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => { $($h)* } , } $($rest)*)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => { $($h:tt)* } $($rest:tt)*) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => { $($h)* } , } $($rest)*)
+    };
+    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:expr $(, $($rest:tt)*)?) => {
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => $h , } $($($rest)*)?)
     };
     (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:block $($rest:tt)*) => {
-        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f => $h , } $($rest)*)
-    };
-    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:expr) => {
-        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f => $h , })
-    };
-    (@parse { ( $($count:tt)* ) $($branches:tt)* } $p:pat = $f:expr => $h:expr , $($rest:tt)*) => {
-        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f => $h , } $($rest)*)
+        $crate::select!(@parse { ( $($count)* _ ) $($branches)* ( $($count)* ) $p = $f if true => $h , } $($rest)*)
     };
 
+    // Anything else where a branch should be: one error, instead of
+    // starting over below until the recursion limit.
+    (@parse { $($branches:tt)* } $($rest:tt)+) => {
+        ::core::compile_error!(
+            "select! expects `pattern = future => handler` branches (with `, if condition` before `=>` for a precondition), then an optional `else => handler`"
+        )
+    };
+
+    (biased; $($input:tt)*) => {
+        $crate::select!(@parse { () } $($input)*)
+    };
     ($($input:tt)*) => {
         $crate::select!(@parse { () } $($input)*)
     };

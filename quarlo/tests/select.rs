@@ -266,3 +266,119 @@ fn widest_selects_use_every_mask_bit() {
     assert_eq!(sixty_four!(40), 40);
     assert_eq!(sixty_four!(99), usize::MAX);
 }
+
+#[test]
+fn a_false_precondition_disables_its_branch_from_the_start() {
+    // (preconditions of the two branches, expected result); the first branch
+    // would win whenever it is enabled.
+    let cases: [([bool; 2], i32); 4] = [
+        ([true, true], 1),
+        ([false, true], 2),
+        ([true, false], 1),
+        ([false, false], -1),
+    ];
+    for (enabled, expected) in cases {
+        let polled = RefCell::new(Vec::new());
+        let got = run(async {
+            select! {
+                v = async { polled.borrow_mut().push(1); 1 }, if enabled[0] => v,
+                v = async { polled.borrow_mut().push(2); after(2, 2).await }, if enabled[1] => { v }
+                else => -1,
+            }
+        });
+        assert_eq!(got, expected, "preconditions {enabled:?}");
+        // A disabled branch's future is never polled.
+        for (branch, on) in enabled.iter().enumerate() {
+            let was_polled = polled.borrow().contains(&(branch as i32 + 1));
+            assert!(
+                *on || !was_polled,
+                "branch {branch} with preconditions {enabled:?}"
+            );
+        }
+    }
+
+    // The conditions are evaluated once, before any future is created.
+    let log = RefCell::new(Vec::new());
+    let note = |what: &'static str, value: bool| {
+        log.borrow_mut().push(what);
+        value
+    };
+    let got = run(async {
+        select! {
+            v = async { note("future a", true); 'a' }, if note("condition a", false) => v,
+            v = async { note("future b", true); 'b' }, if note("condition b", true) => v,
+        }
+    });
+    assert_eq!(got, 'b');
+    assert_eq!(*log.borrow(), ["condition a", "condition b", "future b"]);
+}
+
+#[test]
+#[should_panic(expected = "all branches are disabled and there is no else branch")]
+fn every_precondition_false_and_no_else_panics() {
+    run(async {
+        select! {
+            v = async { 1 }, if false => v,
+            v = async { 2 }, if 1 > 2 => v,
+        }
+    });
+}
+
+#[test]
+fn biased_selects_poll_in_the_order_written() {
+    let got = run(async {
+        select! {
+            biased;
+            v = after(1, "first") => v,
+            v = after(1, "second") => v,
+        }
+    });
+    assert_eq!(got, "first");
+
+    let got = run(async {
+        select! {
+            biased;
+            v = after(0, 1), if false => v,
+            v = after(3, 2) => { v * 10 }
+            else => 0,
+        }
+    });
+    assert_eq!(got, 20);
+}
+
+/// A select whose handlers, futures, patterns and preconditions arrive as
+/// fragments of a user's macro: none-delimited groups to `select!`.
+macro_rules! forwarded {
+    ($p:pat, $f:expr, $c:expr, $h:expr, $e:expr) => {
+        run(async {
+            select! {
+                $p = $f, if $c => $h,
+                _ = after(5, ()) => $e,
+            }
+        })
+    };
+    (@short $f:expr => $h:expr) => {
+        run(async {
+            select! { _ = $f => $h }
+        })
+    };
+}
+
+#[test]
+fn handlers_may_arrive_as_expression_fragments() {
+    assert_eq!(forwarded!(@short async { 1 } => 7), 7);
+    // A block handler passed as an expression is still one expression.
+    assert_eq!(forwarded!(@short async { 1 } => { 3 + 4 }), 7);
+    assert_eq!(
+        forwarded!(Some(_), after(1, Some(2)), true, "hit", "miss"),
+        "hit"
+    );
+    assert_eq!(
+        forwarded!(Some(_), after(1, Some(2)), false, "hit", "miss"),
+        "miss"
+    );
+    assert_eq!(
+        forwarded!(Some(_), after(1, None::<u8>), true, { "hit" }, { "miss" }),
+        "miss"
+    );
+}
