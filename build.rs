@@ -1,33 +1,50 @@
-//! Compiles the C++ core of the macros with the system C++ compiler and links
-//! it, with the C++ runtime library that compiler uses, into the crate.
+//! Compiles the C++ core of the macros and links it into the crate.
+//!
+//! The macros run inside rustc, so the core is built for the machine that
+//! runs rustc (cargo hands the build script of a proc macro the host as its
+//! `TARGET`). The `cc` crate finds the compiler for that machine (`CXX_<triple>`,
+//! `HOST_CXX`, `CXX`, wrappers such as ccache or sccache), speaks its flag
+//! dialect (g++ and clang++, `cl.exe` and `clang-cl`), adds `CXXFLAGS` in all
+//! their forms, and archives with the matching archiver. This script splits
+//! the core into unity files balanced across cargo's jobs, builds the sources
+//! typical calls barely touch at a cheaper level, and starts every compiler
+//! at once. What it builds is read from `core-build.txt`.
 
 use std::env;
 use std::path::{Path, PathBuf};
-use std::process::Command;
-
-/// Folders that hold the core's sources; every `.cpp` under them is built.
-const SOURCE_DIRS: &[&str] = &["host", "syntax", "src"];
+use std::process::{Command, Stdio};
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
-    let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    println!("cargo:rerun-if-env-changed=CXX");
-    println!("cargo:rerun-if-env-changed=CXXFLAGS");
     println!("cargo:rerun-if-changed=build.rs");
     // Set only by the fault-injection test build, for its bridge check macro.
     println!("cargo:rustc-check-cfg=cfg(quarlo_bridge_probe)");
+    build_core(&root, &Variant::default());
+}
+
+/// What a test build adds to the core users get: preprocessor switches and
+/// sources of its own, compiled with the same flags into the same library.
+#[derive(Default)]
+pub struct Variant {
+    pub defines: Vec<&'static str>,
+    pub sources: Vec<PathBuf>,
+}
+
+/// Builds the core under `root` (with `variant`'s additions) into a static
+/// library in `OUT_DIR` and tells cargo to link it and the C++ runtime.
+pub fn build_core(root: &Path, variant: &Variant) {
+    let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    let description = Description::read(root);
+    rerun_lines(root, &description);
 
     let mut sources = Vec::new();
-    for dir in SOURCE_DIRS {
+    for dir in &description.dirs {
         collect(&root.join(dir), &mut sources);
     }
+    sources.extend(variant.sources.iter().cloned());
     sources.sort();
 
-    let cxx = find_compiler();
-    let extra: Vec<String> = env::var("CXXFLAGS")
-        .map(|flags| flags.split_whitespace().map(str::to_owned).collect())
-        .unwrap_or_default();
-
+    let compilers = Compilers::new(root, &description, variant);
     // As many compilers at once as cargo's `-j` allows this build script; the
     // count changes nothing in the output, so it is no reason to rebuild.
     let jobs = env::var("NUM_JOBS")
@@ -35,43 +52,41 @@ fn main() {
         .and_then(|n| n.parse::<usize>().ok())
         .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
         .max(1);
-    // The sources are compiled as one unity file a job, at most
-    // `MAX_UNITY_FILES`: the standard headers cost each file about as much as
-    // a fifth of the sources, so every file more than there are compilers
-    // to run it only adds work (bench/README.md, cold build). With two or
-    // more, the sources only rarer inputs reach get files of their own,
-    // built at `COLD_LEVEL`.
-    let units = unity_files(&sources, jobs.min(MAX_UNITY_FILES), &out);
+    // One unity file a job, at most `max-unity-files`: the standard headers
+    // cost each file about as much as a fifth of the sources, so every file
+    // more than there are compilers to run it only adds work (bench/README.md,
+    // cold build). With two or more, the cold sources get files of their own.
+    let cold_level_differs = compilers.cold.args() != compilers.hot.args();
+    let units = unity_files(
+        &description,
+        &sources,
+        jobs.min(description.max_unity_files),
+        cold_level_differs,
+        &out,
+    );
     let objects: Vec<PathBuf> = units
         .iter()
-        .map(|unit| unit.path.with_extension("o"))
+        .map(|unit| unit.path.with_extension(compilers.object_extension()))
         .collect();
+
     // All started at once, each writing its messages to a file of its own; the
     // build script itself only waits.
     let mut running = Vec::new();
     for (unit, object) in units.iter().zip(&objects) {
         let log = unit.path.with_extension("log");
         let child = std::fs::File::create(&log).and_then(|file| {
-            Command::new(&cxx)
-                .args(CORE_FLAGS)
-                .args(unit.cold.then_some(COLD_LEVEL))
-                .args(&extra)
-                .arg("-I")
-                .arg(&root)
-                .arg("-c")
-                .arg(&unit.path)
-                .arg("-o")
-                .arg(object)
-                .stdout(std::process::Stdio::null())
+            compilers
+                .compile_command(unit, object)
+                .stdout(Stdio::null())
                 .stderr(file)
                 .spawn()
         });
         running.push((&unit.path, log, child));
     }
     // Asked while the compilers run: how to link the C++ runtime library.
-    let runtime = runtime_library(&cxx, &extra, &out);
-    let runtime_dir = library_dir(&cxx, &extra, runtime);
+    let runtime = compilers.runtime_library(&out);
     let mut failures = Vec::new();
+    let mut not_started = None;
     for (unit, log, child) in running {
         match child.and_then(|mut child| child.wait()) {
             Ok(status) if status.success() => {}
@@ -80,82 +95,434 @@ fn main() {
                 unit.display(),
                 std::fs::read_to_string(&log).unwrap_or_default()
             )),
-            Err(e) => failures.push(format!("{}: {e}", unit.display())),
+            Err(e) => not_started = Some(e),
         }
+    }
+    if let Some(e) = not_started {
+        compilers.does_not_run(&e);
     }
     if !failures.is_empty() {
         panic!(
-            "compiling the C++ core with `{cxx}` failed:\n{}",
+            "compiling the C++ core with `{}` failed:\n{}",
+            compilers.name(),
             failures.join("\n")
         );
     }
 
-    let lib = out.join("libquarlo_macros_core.a");
-    let _ = std::fs::remove_file(&lib);
-    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_owned());
-    let status = Command::new(&ar)
-        .arg("crs")
-        .arg(&lib)
-        .args(&objects)
-        .status();
-    if !matches!(status, Ok(s) if s.success()) {
-        panic!("archiving the C++ core with `{ar}` failed (set AR to a working archiver)");
+    let mut archive = cc::Build::new();
+    archive.cpp(true);
+    for object in &objects {
+        archive.object(object);
     }
-    println!("cargo:rustc-link-search=native={}", out.display());
-    println!("cargo:rustc-link-lib=static=quarlo_macros_core");
-    if let Some(dir) = runtime_dir {
-        println!("cargo:rustc-link-search=native={}", dir.display());
+    match &runtime {
+        Runtime::AsCcChooses => {}
+        Runtime::Shared { name, dir } => {
+            if let Some(dir) = dir {
+                println!("cargo:rustc-link-search=native={}", dir.display());
+            }
+            archive.cpp_link_stdlib(Some(*name));
+        }
     }
-    println!("cargo:rustc-link-lib=dylib={runtime}");
+    // Archives with `AR` (or the target's archiver, `lib.exe` on MSVC) and
+    // prints the lines that link the library and the C++ runtime.
+    archive.compile("quarlo_macros_core");
 }
 
-/// What every unity file is compiled with; `CXXFLAGS` come after, so a
-/// user's `-O` wins.
-const CORE_FLAGS: &[&str] = &[
-    "-std=c++20",
-    // -O1 builds the core about 7% faster than -O2 and expands as fast
-    // (bench/README.md, `bench/run flags`).
-    "-O1",
-    "-fPIC",
-    "-fvisibility=hidden",
-    "-Wall",
-    "-Wextra",
+/// How the core is built: `core-build.txt`, shared with the CMake projects.
+struct Description {
+    dirs: Vec<String>,
+    std: String,
+    gnu_flags: Vec<String>,
+    level: String,
+    cold_level: String,
+    cold: Vec<String>,
+    max_unity_files: usize,
+    costs: Vec<(String, u64)>,
+    source_overhead: u64,
+}
+
+/// The file that holds the build description, at the root of the crate.
+const DESCRIPTION: &str = "core-build.txt";
+
+impl Description {
+    fn read(root: &Path) -> Description {
+        let path = root.join(DESCRIPTION);
+        let text = std::fs::read_to_string(&path)
+            .unwrap_or_else(|e| panic!("reading {}: {e}", path.display()));
+        let mut description = Description {
+            dirs: Vec::new(),
+            std: String::new(),
+            gnu_flags: Vec::new(),
+            level: String::new(),
+            cold_level: String::new(),
+            cold: Vec::new(),
+            max_unity_files: 1,
+            costs: Vec::new(),
+            source_overhead: 0,
+        };
+        for (number, line) in text.lines().enumerate() {
+            let line = line.split('#').next().unwrap_or("");
+            let mut words = line.split_whitespace();
+            let key = match words.next() {
+                Some(key) => key,
+                None => continue,
+            };
+            let values: Vec<String> = words.map(str::to_owned).collect();
+            let bad = || -> ! {
+                panic!(
+                    "{}:{}: cannot read `{}`",
+                    DESCRIPTION,
+                    number + 1,
+                    line.trim()
+                )
+            };
+            let one = || match values.as_slice() {
+                [value] => value.clone(),
+                _ => bad(),
+            };
+            match key {
+                "dirs" => description.dirs.extend(values.iter().cloned()),
+                "std" => description.std = one(),
+                "gnu-flag" => description.gnu_flags.extend(values.iter().cloned()),
+                "level" => description.level = one(),
+                "cold-level" => description.cold_level = one(),
+                "cold" => description.cold.push(one()),
+                "max-unity-files" => {
+                    description.max_unity_files = one().parse().unwrap_or_else(|_| bad())
+                }
+                "cost" => match values.as_slice() {
+                    [file, cost] => description
+                        .costs
+                        .push((file.clone(), cost.parse().unwrap_or_else(|_| bad()))),
+                    _ => bad(),
+                },
+                "source-overhead" => {
+                    description.source_overhead = one().parse().unwrap_or_else(|_| bad())
+                }
+                _ => bad(),
+            }
+        }
+        description.max_unity_files = description.max_unity_files.max(1);
+        description
+    }
+
+    /// Whether `src` (a path under the crate) is one of the cold sources.
+    fn is_cold(&self, src: &Path) -> bool {
+        let name = slashed(src);
+        self.cold
+            .iter()
+            .any(|file| name.ends_with(&format!("/{file}")))
+    }
+
+    /// The measured cost of `src`, or for a source not measured yet an
+    /// estimate from its size: about six hundredths a kilobyte.
+    fn compile_cost(&self, src: &Path) -> u64 {
+        let name = slashed(src);
+        let measured = self
+            .costs
+            .iter()
+            .find(|(file, _)| name.ends_with(&format!("/{file}")))
+            .map(|(_, cost)| *cost);
+        self.source_overhead
+            + measured.unwrap_or_else(|| std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024))
+    }
+}
+
+fn slashed(path: &Path) -> String {
+    path.to_string_lossy().replace('\\', "/")
+}
+
+/// Variables the `cc` crate reads for the compiler, its flags, the archiver
+/// and the C++ runtime, each also as `NAME_<triple>` and `HOST_NAME`/`TARGET_NAME`.
+const CC_VARIABLES: &[&str] = &[
+    "CXX",
+    "CXXFLAGS",
+    "AR",
+    "ARFLAGS",
+    "CXXSTDLIB",
+    "CRATE_CC_NO_DEFAULTS",
 ];
 
-/// The most unity files, however many jobs cargo allows: past this the
-/// headers parsed again in every file cost more than the extra compilers win.
-const MAX_UNITY_FILES: usize = 4;
-
-/// The level of the files that hold `COLD_SOURCES`, given after `CORE_FLAGS`
-/// (and before `CXXFLAGS`, so a user's `-O` still wins): it builds those
-/// sources in about 60% of the time `-O1` takes.
-const COLD_LEVEL: &str = "-Og";
-
-/// Sources that a typical `#[quarlo::test]` or `#[quarlo::main(...)]` call
-/// runs little or nothing of: the path reader and the identifier tables
-/// (only for a `crate = "..."` path),
-/// patterns and block expressions (the select helpers, macro arguments that
-/// are not plain), types (only return types), paths, reading the options and
-/// their values. With these at `COLD_LEVEL` a typical `main` with two options
-/// takes about 2% more instructions, a typical test and the select helpers
-/// no more (bench/README.md, cold build).
-const COLD_SOURCES: &[&str] = &[
-    "host/error.cpp",
-    "host/utf8.cpp",
-    "host/xid.cpp",
-    "host/xid_table.cpp",
-    "src/entry/args.cpp",
-    "src/entry/config.cpp",
-    "src/entry/lowercase.cpp",
-    "src/entry/lowercase_table.cpp",
-    "src/entry/values.cpp",
-    "src/select/clean_pattern.cpp",
-    "syntax/expr_block.cpp",
-    "syntax/path.cpp",
-    "syntax/path_text.cpp",
-    "syntax/pattern.cpp",
-    "syntax/types.cpp",
+/// Other variables that choose the compiler or what it builds for: `PATH`
+/// (another default compiler), the wrapper `cc` takes from `RUSTC_WRAPPER`,
+/// the cross prefix, the Apple deployment targets and SDK, the MSVC setup.
+const OTHER_VARIABLES: &[&str] = &[
+    "PATH",
+    "RUSTC_WRAPPER",
+    "CROSS_COMPILE",
+    "MACOSX_DEPLOYMENT_TARGET",
+    "IPHONEOS_DEPLOYMENT_TARGET",
+    "SDKROOT",
+    "VCINSTALLDIR",
+    "VSCMD_ARG_TGT_ARCH",
+    "INCLUDE",
+    "LIB",
 ];
+
+/// Tells cargo what the build depends on: the description, the source
+/// folders (a file added or removed changes them), and the environment.
+fn rerun_lines(root: &Path, description: &Description) {
+    println!(
+        "cargo:rerun-if-changed={}",
+        root.join(DESCRIPTION).display()
+    );
+    for dir in &description.dirs {
+        println!("cargo:rerun-if-changed={}", root.join(dir).display());
+    }
+    let target = env::var("TARGET").unwrap_or_default();
+    for name in CC_VARIABLES {
+        for form in variable_forms(name, &target) {
+            println!("cargo:rerun-if-env-changed={form}");
+        }
+    }
+    for name in OTHER_VARIABLES {
+        println!("cargo:rerun-if-env-changed={name}");
+    }
+}
+
+/// The names `cc` looks `name` up under, most specific first.
+fn variable_forms(name: &str, target: &str) -> Vec<String> {
+    vec![
+        format!("{name}_{target}"),
+        format!("{name}_{}", target.replace('-', "_")),
+        format!("HOST_{name}"),
+        format!("TARGET_{name}"),
+        name.to_owned(),
+    ]
+}
+
+/// The first of `name`'s forms that is set, as `cc` reads it (`HOST_` only
+/// when building for the host, which a proc macro always is).
+fn variable(name: &str) -> Option<String> {
+    let target = env::var("TARGET").unwrap_or_default();
+    let host = env::var("HOST").unwrap_or_default();
+    variable_forms(name, &target)
+        .into_iter()
+        .filter(|form| {
+            let kind = if host == target { "TARGET_" } else { "HOST_" };
+            !form.starts_with(kind)
+        })
+        .find_map(|form| env::var(form).ok())
+}
+
+/// The compiler commands for the hot and the cold unity files.
+struct Compilers {
+    hot: cc::Tool,
+    cold: cc::Tool,
+    std_flag: String,
+    extra_flags: Vec<String>,
+}
+
+impl Compilers {
+    fn new(root: &Path, description: &Description, variant: &Variant) -> Compilers {
+        let mut build = cc::Build::new();
+        build
+            .cpp(true)
+            .include(root)
+            .warnings(true)
+            .extra_warnings(true)
+            .debug(false)
+            .cargo_metadata(false);
+        for define in &variant.defines {
+            build.define(define, None);
+        }
+        if variable("CXX").is_none() {
+            if let Some(found) = default_compiler() {
+                build.compiler(found);
+            }
+        }
+        let hot = build
+            .clone()
+            .opt_level_str(&description.level)
+            .get_compiler();
+        let cold = if hot.is_like_msvc() {
+            hot.clone()
+        } else {
+            build
+                .clone()
+                .opt_level_str(&description.cold_level)
+                .get_compiler()
+        };
+        let (std_flag, extra_flags) = if hot.is_like_msvc() {
+            // C++ exceptions with the usual model; the sources are UTF-8.
+            (
+                format!("/std:{}", description.std),
+                vec!["/EHsc".to_owned(), "/utf-8".to_owned()],
+            )
+        } else {
+            (
+                format!("-std={}", description.std),
+                description.gnu_flags.clone(),
+            )
+        };
+        if let Some(path) = find_on_path(hot.path()) {
+            // A new compiler at the same place (an upgrade) rebuilds the core.
+            println!("cargo:rerun-if-changed={}", path.display());
+        }
+        Compilers {
+            hot,
+            cold,
+            std_flag,
+            extra_flags,
+        }
+    }
+
+    fn object_extension(&self) -> &'static str {
+        if self.hot.is_like_msvc() {
+            "obj"
+        } else {
+            "o"
+        }
+    }
+
+    /// The compiler as the user wrote it, for messages.
+    fn name(&self) -> String {
+        self.hot.cc_env().to_string_lossy().into_owned()
+    }
+
+    fn compile_command(&self, unit: &Unit, object: &Path) -> Command {
+        let tool = if unit.cold { &self.cold } else { &self.hot };
+        let mut command = tool.to_command();
+        command.arg(&self.std_flag).args(&self.extra_flags);
+        command.arg("-c").arg(&unit.path);
+        if tool.is_like_msvc() {
+            command.arg(format!("-Fo{}", object.display()));
+        } else {
+            command.arg("-o").arg(object);
+        }
+        command
+    }
+
+    fn does_not_run(&self, error: &std::io::Error) -> ! {
+        if variable("CXX").is_none() {
+            panic!(
+                "quarlo-macros needs a C++20 compiler to build its macro core, and none of \
+                 `c++`, `g++` or `clang++` was found ({error}). Install one (Debian/Ubuntu: \
+                 `apt install g++`, Fedora: `dnf install gcc-c++`, macOS: `xcode-select \
+                 --install`) or set the CXX environment variable to its path."
+            );
+        }
+        panic!(
+            "quarlo-macros: the C++ compiler `{}` set by CXX (or HOST_CXX, CXX_<host triple>) \
+             could not be started: {error}. Install a C++20 compiler (Debian/Ubuntu: `apt \
+             install g++`) or point the variable at one that works.",
+            self.name()
+        );
+    }
+
+    /// How the C++ runtime library is linked: as `CXXSTDLIB` says if it is
+    /// set (or on MSVC, where there is none to link), else the one the
+    /// compiler uses, found where the compiler finds it.
+    fn runtime_library(&self, out: &Path) -> Runtime {
+        if variable("CXXSTDLIB").is_some() || self.hot.is_like_msvc() {
+            return Runtime::AsCcChooses;
+        }
+        let args: Vec<String> = self
+            .hot
+            .args()
+            .iter()
+            .map(|arg| arg.to_string_lossy().into_owned())
+            .collect();
+        let chosen = args.iter().rev().find_map(|f| match f.as_str() {
+            "-stdlib=libc++" => Some("c++"),
+            "-stdlib=libstdc++" => Some("stdc++"),
+            _ => None,
+        });
+        let name = match chosen.or_else(|| self.driver_runtime_library(out)) {
+            Some(name) => name,
+            None => return Runtime::AsCcChooses,
+        };
+        Runtime::Shared {
+            name,
+            dir: self.library_dir(name),
+        }
+    }
+
+    /// Asks the driver how it would link a C++ program (`-###` prints the
+    /// linker command without running anything) and reads the runtime from it.
+    fn driver_runtime_library(&self, out: &Path) -> Option<&'static str> {
+        let probe = out.join("runtime_probe.cpp");
+        std::fs::write(&probe, "int main() {}\n").ok()?;
+        let output = self
+            .hot
+            .to_command()
+            .arg("-###")
+            .arg(&probe)
+            .arg("-o")
+            .arg(out.join("runtime_probe"))
+            .output()
+            .ok()?;
+        let text = String::from_utf8_lossy(&output.stderr);
+        text.split_whitespace()
+            .filter_map(|word| match word.trim_matches('"') {
+                "-lc++" => Some("c++"),
+                "-lstdc++" => Some("stdc++"),
+                _ => None,
+            })
+            .next_back()
+    }
+
+    /// The folder that holds `runtime` where the compiler finds it, so that
+    /// the linker Rust uses finds the same library outside the default paths.
+    fn library_dir(&self, runtime: &str) -> Option<PathBuf> {
+        let name = if cfg!(target_vendor = "apple") {
+            format!("lib{runtime}.dylib")
+        } else {
+            format!("lib{runtime}.so")
+        };
+        let output = self
+            .hot
+            .to_command()
+            .arg(format!("-print-file-name={name}"))
+            .output()
+            .ok()?;
+        let path = PathBuf::from(String::from_utf8_lossy(&output.stdout).trim());
+        // The driver echoes the bare name back when it does not know the file.
+        if !output.status.success() || !path.is_absolute() || !path.exists() {
+            return None;
+        }
+        path.parent().map(Path::to_path_buf)
+    }
+}
+
+/// How the C++ runtime library gets linked.
+enum Runtime {
+    /// As `cc` decides from `CXXSTDLIB` and the target.
+    AsCcChooses,
+    /// The named shared library, found in `dir` when the compiler knows it.
+    Shared {
+        name: &'static str,
+        dir: Option<PathBuf>,
+    },
+}
+
+/// With no compiler set, `cc` takes `c++`; where there is none, the first of
+/// `g++` and `clang++` on `PATH`, as a user without `c++` would expect.
+fn default_compiler() -> Option<&'static str> {
+    let target = env::var("TARGET").unwrap_or_default();
+    if target.contains("msvc") || find_on_path(Path::new("c++")).is_some() {
+        return None;
+    }
+    ["g++", "clang++"]
+        .into_iter()
+        .find(|name| find_on_path(Path::new(name)).is_some())
+}
+
+/// `program` as the system would find it: itself when it is a path, else
+/// the first file of that name in a folder of `PATH`.
+fn find_on_path(program: &Path) -> Option<PathBuf> {
+    if program.components().count() > 1 {
+        return program.is_file().then(|| program.to_path_buf());
+    }
+    let path = env::var_os("PATH")?;
+    env::split_paths(&path)
+        .flat_map(|dir| {
+            let plain = dir.join(program);
+            let exe = dir.join(program).with_extension("exe");
+            [plain, exe]
+        })
+        .find(|candidate| candidate.is_file())
+}
 
 /// A unity file written into `OUT_DIR`, and whether it holds cold sources.
 struct Unit {
@@ -164,15 +531,24 @@ struct Unit {
 }
 
 /// Writes `count` files into `out`, each including a share of `sources` of
-/// about the same compile time, and returns them. With two files or more,
-/// the cold sources go into files of their own, as many as their share of
-/// the cost calls for (at least one, and at least one file for the rest).
-fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
+/// about the same compile time, and returns them. With two files or more
+/// (and a cold level that differs), the cold sources go into files of their
+/// own, as many as their share of the cost calls for (at least one, and at
+/// least one file for the rest).
+fn unity_files(
+    description: &Description,
+    sources: &[PathBuf],
+    count: usize,
+    split_cold: bool,
+    out: &Path,
+) -> Vec<Unit> {
     let count = count.min(sources.len()).max(1);
-    let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) =
-        sources.iter().partition(|src| count > 1 && is_cold(src));
-    let cold_cost: u64 = cold.iter().map(|src| compile_cost(src)).sum();
-    let hot_cost: u64 = hot.iter().map(|src| compile_cost(src)).sum();
+    let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) = sources
+        .iter()
+        .partition(|src| split_cold && count > 1 && description.is_cold(src));
+    let cost =
+        |group: &[&PathBuf]| -> u64 { group.iter().map(|src| description.compile_cost(src)).sum() };
+    let (cold_cost, hot_cost) = (cost(&cold), cost(&hot));
     let cold_files = if cold.is_empty() {
         0
     } else {
@@ -184,10 +560,10 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
     // first, so theirs are the copies of shared inline code the linker keeps.
     let mut units = Vec::new();
     for (group, files, is_cold) in [(&hot, count - cold_files, false), (&cold, cold_files, true)] {
-        for members in balance(group, files) {
+        for members in balance(description, group, files) {
             let text: String = members
                 .iter()
-                .map(|src| format!("#include \"{}\"\n", src.display()))
+                .map(|src| format!("#include \"{}\"\n", slashed(src)))
                 .collect();
             let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
             // Rewritten only when it changes, so an unchanged share keeps its object.
@@ -205,13 +581,17 @@ fn unity_files(sources: &[PathBuf], count: usize, out: &Path) -> Vec<Unit> {
 
 /// Splits `sources` into `count` shares of about the same cost, each sorted:
 /// the costliest first, each into the lightest share so far.
-fn balance<'a>(sources: &[&'a PathBuf], count: usize) -> Vec<Vec<&'a PathBuf>> {
+fn balance<'a>(
+    description: &Description,
+    sources: &[&'a PathBuf],
+    count: usize,
+) -> Vec<Vec<&'a PathBuf>> {
     if count == 0 {
         return Vec::new();
     }
     let mut by_cost: Vec<(u64, &PathBuf)> = sources
         .iter()
-        .map(|src| (compile_cost(src), *src))
+        .map(|src| (description.compile_cost(src), *src))
         .collect();
     by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
     let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
@@ -233,69 +613,7 @@ fn balance<'a>(sources: &[&'a PathBuf], count: usize) -> Vec<Vec<&'a PathBuf>> {
         .collect()
 }
 
-/// Whether `src` (a path under the crate) is one of `COLD_SOURCES`.
-fn is_cold(src: &Path) -> bool {
-    let name = src.to_string_lossy().replace('\\', "/");
-    COLD_SOURCES
-        .iter()
-        .any(|file| name.ends_with(&format!("/{file}")))
-}
-
-/// What each source adds to the compile time of the unity file that holds
-/// it, in hundredths of a second of `g++` at the level it is built at: `-O1`,
-/// `COLD_LEVEL` for `COLD_SOURCES` (its own compile time less that of its
-/// `#include` lines alone; measured with g++ 12).
-const COMPILE_COSTS: &[(&str, u64)] = &[
-    ("host/error.cpp", 9),
-    ("host/ffi.cpp", 19),
-    ("host/tokens.cpp", 14),
-    ("host/utf8.cpp", 3),
-    ("host/xid.cpp", 1),
-    ("host/xid_table.cpp", 2),
-    ("src/dispatch.cpp", 6),
-    ("src/entry/args.cpp", 11),
-    ("src/entry/config.cpp", 27),
-    ("src/entry/drivers.cpp", 35),
-    ("src/entry/generate.cpp", 41),
-    ("src/entry/item_fn.cpp", 42),
-    ("src/entry/lowercase.cpp", 14),
-    ("src/entry/lowercase_table.cpp", 2),
-    ("src/entry/values.cpp", 11),
-    ("src/select/clean_pattern.cpp", 8),
-    ("src/select/output_enum.cpp", 14),
-    ("syntax/attribute.cpp", 33),
-    ("syntax/builder.cpp", 11),
-    ("syntax/cursor.cpp", 10),
-    ("syntax/expr.cpp", 46),
-    ("syntax/expr_block.cpp", 31),
-    ("syntax/literal.cpp", 27),
-    ("syntax/meta.cpp", 24),
-    ("syntax/parse.cpp", 10),
-    ("syntax/path.cpp", 20),
-    ("syntax/path_text.cpp", 6),
-    ("syntax/pattern.cpp", 55),
-    ("syntax/signature.cpp", 38),
-    ("syntax/types.cpp", 41),
-    ("syntax/visibility.cpp", 12),
-];
-
-/// What a source costs in a unity file beyond its entry in `COMPILE_COSTS`:
-/// parsing its own text and its share of the project's headers, which the
-/// difference measured there leaves out (fitted on the two-file split).
-const SOURCE_OVERHEAD: u64 = 20;
-
-/// The measured cost of `src` (a path under the crate), or for a source not
-/// measured yet an estimate from its size: about six hundredths a kilobyte.
-fn compile_cost(src: &Path) -> u64 {
-    let name = src.to_string_lossy().replace('\\', "/");
-    let measured = COMPILE_COSTS
-        .iter()
-        .find(|(file, _)| name.ends_with(&format!("/{file}")))
-        .map(|(_, cost)| *cost);
-    SOURCE_OVERHEAD
-        + measured.unwrap_or_else(|| std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024))
-}
-
+/// Every `.cpp` file under `dir`.
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
     let entries = match std::fs::read_dir(dir) {
         Ok(entries) => entries,
@@ -305,115 +623,8 @@ fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
         let path = entry.path();
         if path.is_dir() {
             collect(&path, out);
-        } else if let Some(ext) = path.extension().and_then(|e| e.to_str()) {
-            if matches!(ext, "cpp" | "h" | "def") {
-                println!("cargo:rerun-if-changed={}", path.display());
-            }
-            if ext == "cpp" {
-                out.push(path);
-            }
+        } else if path.extension().map_or(false, |ext| ext == "cpp") {
+            out.push(path);
         }
     }
-}
-
-/// `CXX` if set, else the first of `c++`, `g++`, `clang++` that runs.
-fn find_compiler() -> String {
-    if let Ok(cxx) = env::var("CXX") {
-        if !cxx.trim().is_empty() {
-            if runs(&cxx) {
-                return cxx;
-            }
-            panic!(
-                "quarlo-macros: the C++ compiler `{cxx}` named by CXX does not run. \
-                 Install a C++20 compiler (Debian/Ubuntu: `apt install g++`) or set CXX \
-                 to one that works."
-            );
-        }
-    }
-    for candidate in ["c++", "g++", "clang++"] {
-        if runs(candidate) {
-            return candidate.to_owned();
-        }
-    }
-    panic!(
-        "quarlo-macros needs a C++20 compiler to build its macro core, and none of \
-         `c++`, `g++` or `clang++` was found. Install one (Debian/Ubuntu: `apt install g++`, \
-         Fedora: `dnf install gcc-c++`, macOS: `xcode-select --install`) or set the CXX \
-         environment variable to its path."
-    );
-}
-
-fn runs(cxx: &str) -> bool {
-    matches!(Command::new(cxx).arg("--version").output(), Ok(o) if o.status.success())
-}
-
-/// The C++ runtime library (`stdc++` or `c++`) that `cxx` links into C++
-/// programs: the last `-stdlib=` of the flags, else what the compiler driver
-/// itself would pass to the linker, else the platform's usual one.
-fn runtime_library(cxx: &str, flags: &[String], out: &Path) -> &'static str {
-    let chosen = flags.iter().rev().find_map(|f| match f.as_str() {
-        "-stdlib=libc++" => Some("c++"),
-        "-stdlib=libstdc++" => Some("stdc++"),
-        _ => None,
-    });
-    if let Some(lib) = chosen {
-        return lib;
-    }
-    if let Some(lib) = driver_runtime_library(cxx, flags, out) {
-        return lib;
-    }
-    if cfg!(any(
-        target_os = "macos",
-        target_os = "ios",
-        target_os = "freebsd",
-        target_os = "openbsd"
-    )) {
-        "c++"
-    } else {
-        "stdc++"
-    }
-}
-
-/// Asks the driver how it would link a C++ program (`-###` prints the linker
-/// command without running anything) and reads the runtime library from it.
-fn driver_runtime_library(cxx: &str, flags: &[String], out: &Path) -> Option<&'static str> {
-    let probe = out.join("runtime_probe.cpp");
-    std::fs::write(&probe, "int main() {}\n").ok()?;
-    let output = Command::new(cxx)
-        .args(flags)
-        .arg("-###")
-        .arg(&probe)
-        .arg("-o")
-        .arg(out.join("runtime_probe"))
-        .output()
-        .ok()?;
-    let text = String::from_utf8_lossy(&output.stderr);
-    text.split_whitespace()
-        .filter_map(|word| match word.trim_matches('"') {
-            "-lc++" => Some("c++"),
-            "-lstdc++" => Some("stdc++"),
-            _ => None,
-        })
-        .next_back()
-}
-
-/// The folder that holds `runtime` where the compiler finds it, so that the
-/// linker Rust uses finds the same library even outside the default paths.
-fn library_dir(cxx: &str, flags: &[String], runtime: &str) -> Option<PathBuf> {
-    let name = if cfg!(target_vendor = "apple") {
-        format!("lib{runtime}.dylib")
-    } else {
-        format!("lib{runtime}.so")
-    };
-    let output = Command::new(cxx)
-        .args(flags)
-        .arg(format!("-print-file-name={name}"))
-        .output()
-        .ok()?;
-    let path = PathBuf::from(String::from_utf8_lossy(&output.stdout).trim());
-    // The driver echoes the bare name back when it does not know the file.
-    if !output.status.success() || !path.is_absolute() || !path.exists() {
-        return None;
-    }
-    path.parent().map(Path::to_path_buf)
 }

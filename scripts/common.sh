@@ -18,6 +18,17 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 if ((JOBS > 4)); then JOBS=4; fi
 if ((JOBS < 1)); then JOBS=1; fi
 
+# Debian's packaged crates (`cc` for the build script, `trybuild` for the
+# compile-fail tests), so that no build needs the network. Passed to cargo on
+# its command line only: a contributor who uses the public registry keeps
+# using it. Every cargo command on the repository's crates takes them.
+DEBIAN_CRATES="/usr/share/cargo/registry"
+DEBIAN_CRATES_CONFIG=(
+  --offline
+  --config 'source.crates-io.replace-with="debian"'
+  --config "source.debian.directory=\"$DEBIAN_CRATES\""
+)
+
 banner() {
   printf '\n===== %s =====\n' "$*"
 }
