@@ -377,7 +377,12 @@ impl Compilers {
 
     /// The compiler as the user wrote it, for messages.
     fn name(&self) -> String {
-        self.hot.cc_env().to_string_lossy().into_owned()
+        let wrapped = self.hot.cc_env();
+        if wrapped.is_empty() {
+            self.hot.path().display().to_string()
+        } else {
+            wrapped.to_string_lossy().into_owned()
+        }
     }
 
     fn compile_command(&self, unit: &Unit, object: &Path) -> Command {
