@@ -116,6 +116,9 @@ pub fn build_core(root: &Path, variant: &Variant) {
     }
     match &runtime {
         Runtime::AsCcChooses => {}
+        Runtime::Static { .. } => {
+            archive.cpp_link_stdlib(None);
+        }
         Runtime::Shared { name, dir } => {
             if let Some(dir) = dir {
                 println!("cargo:rustc-link-search=native={}", dir.display());
@@ -126,6 +129,11 @@ pub fn build_core(root: &Path, variant: &Variant) {
     // Archives with `AR` (or the target's archiver, `lib.exe` on MSVC) and
     // prints the lines that link the library and the C++ runtime.
     archive.compile("quarlo_macros_core");
+    // After the core, which needs it.
+    if let Runtime::Static { dir } = &runtime {
+        println!("cargo:rustc-link-search=native={}", dir.display());
+        println!("cargo:rustc-link-lib=static=stdc++");
+    }
 }
 
 /// How the core is built: `core-build.txt`, shared with the CMake projects.
@@ -417,7 +425,12 @@ impl Compilers {
 
     /// How the C++ runtime library is linked: as `CXXSTDLIB` says if it is
     /// set (or on MSVC, where there is none to link), else the one the
-    /// compiler uses, found where the compiler finds it.
+    /// compiler uses, found where the compiler finds it. libstdc++ is linked
+    /// statically where the compiler has its archive: rustc then loads the
+    /// macros without looking for the compiler's shared library, which a
+    /// compiler outside the system folders (or newer than the system's
+    /// libstdc++, `GLIBCXX_3.4.x not found`) would otherwise make fail; its
+    /// symbols stay inside the macro library (bench/README.md, C++ runtime).
     fn runtime_library(&self, out: &Path) -> Runtime {
         if variable("CXXSTDLIB").is_some() || self.hot.is_like_msvc() {
             return Runtime::AsCcChooses;
@@ -437,9 +450,24 @@ impl Compilers {
             Some(name) => name,
             None => return Runtime::AsCcChooses,
         };
+        if name == "stdc++" && !cfg!(target_vendor = "apple") {
+            if let Some(archive) = self.library_file("libstdc++.a") {
+                let dir = archive.parent().map(Path::to_path_buf);
+                return Runtime::Static {
+                    dir: dir.unwrap_or_default(),
+                };
+            }
+        }
+        let shared = if cfg!(target_vendor = "apple") {
+            format!("lib{name}.dylib")
+        } else {
+            format!("lib{name}.so")
+        };
         Runtime::Shared {
             name,
-            dir: self.library_dir(name),
+            dir: self
+                .library_file(&shared)
+                .and_then(|file| file.parent().map(Path::to_path_buf)),
         }
     }
 
@@ -467,14 +495,9 @@ impl Compilers {
             .next_back()
     }
 
-    /// The folder that holds `runtime` where the compiler finds it, so that
-    /// the linker Rust uses finds the same library outside the default paths.
-    fn library_dir(&self, runtime: &str) -> Option<PathBuf> {
-        let name = if cfg!(target_vendor = "apple") {
-            format!("lib{runtime}.dylib")
-        } else {
-            format!("lib{runtime}.so")
-        };
+    /// The library file `name` where the compiler finds it, so that the
+    /// linker Rust uses finds the same library outside the default paths.
+    fn library_file(&self, name: &str) -> Option<PathBuf> {
         let output = self
             .hot
             .to_command()
@@ -486,12 +509,14 @@ impl Compilers {
         if !output.status.success() || !path.is_absolute() || !path.exists() {
             return None;
         }
-        path.parent().map(Path::to_path_buf)
+        Some(path)
     }
 }
 
 /// How the C++ runtime library gets linked.
 enum Runtime {
+    /// libstdc++'s archive, from `dir`.
+    Static { dir: PathBuf },
     /// As `cc` decides from `CXXSTDLIB` and the target.
     AsCcChooses,
     /// The named shared library, found in `dir` when the compiler knows it.
