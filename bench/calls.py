@@ -57,7 +57,7 @@ def rustc_command(side):
     crate = crate_dir(side)
     harness.touch(os.path.join(crate, "src", "lib.rs"))
     result = subprocess.run(
-        [harness.cargo(), "check", "--tests", "-v"],
+        [harness.cargo(), "check", *harness.DEBIAN_CRATES, "--tests", "-v"],
         cwd=crate, env=env(), capture_output=True, text=True,
     )
     if result.returncode != 0:

@@ -7,13 +7,12 @@ dependency. Wall time is what a user waits; CPU time (all processes of the
 build) shows how much of the machine the build takes.
 
 `python3 bench/cold.py costs` measures what each C++ source adds to the
-compile time of a unity file and prints the table build.rs balances its
-unity files with (`COMPILE_COSTS`).
+compile time of a unity file and prints the `cost` lines of core-build.txt,
+which build.rs balances its unity files with.
 """
 
 import glob
 import os
-import re
 import resource
 import shutil
 import subprocess
@@ -22,18 +21,8 @@ import sys
 import harness
 from harness import Comparison, say
 
-DEBIAN_REGISTRY = "/usr/share/cargo/registry"
+DEBIAN_REGISTRY = harness.DEBIAN_REGISTRY
 REFERENCE = os.path.join(harness.BENCH, "reference-macro")
-
-
-def debian_config():
-    return [
-        "--offline",
-        "--config",
-        'source.crates-io.replace-with="debian"',
-        "--config",
-        f'source.debian.directory="{DEBIAN_REGISTRY}"',
-    ]
 
 
 def reference_available():
@@ -50,13 +39,13 @@ def build(side, jobs):
     target = os.path.join(harness.GEN, f"cold-{side}")
     shutil.rmtree(target, ignore_errors=True)
     env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0)
-    cmd = [harness.cargo(), "build", "-q"]
+    cmd = [harness.cargo(), "build", "-q"] + harness.DEBIAN_CRATES
     if jobs:
         cmd += ["-j", str(jobs)]
     if side == "ours":
         cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(harness.SOURCE, "Cargo.toml")]
     else:
-        cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")] + debian_config()
+        cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")]
     return harness.run_timed(cmd, env=env)
 
 
@@ -89,18 +78,18 @@ def measure(runs):
     return results
 
 
-# The flags build.rs compiles the core with (`CORE_FLAGS`), and the level it
-# adds for the sources of its `COLD_SOURCES` list (`COLD_LEVEL`).
-CORE_FLAGS = ["-std=c++20", "-O1", "-fPIC", "-fvisibility=hidden"]
-COLD_LEVEL = "-Og"
+def core_flags():
+    """The flags build.rs compiles the core with under g++ (core-build.txt),
+    and the level of the cold sources."""
+    core = harness.core_build()
+    flags = [f"-std={core['std'][0][0]}", f"-O{core['level'][0][0]}", "-fPIC"]
+    flags += [flag for line in core.get("gnu-flag", []) for flag in line]
+    return flags, f"-O{core['cold-level'][0][0]}"
 
 
 def cold_sources():
-    """The `COLD_SOURCES` list of build.rs."""
-    with open(os.path.join(harness.REPO, "build.rs")) as f:
-        text = f.read()
-    block = re.search(r"const COLD_SOURCES: &\[&str\] = &\[(.*?)\];", text, re.S)
-    return set(re.findall(r'"([^"]+)"', block.group(1))) if block else set()
+    """The cold sources of core-build.txt."""
+    return {line[0] for line in harness.core_build().get("cold", [])}
 
 
 def cpu_seconds(cmd, runs=3):
@@ -118,27 +107,28 @@ def cpu_seconds(cmd, runs=3):
 
 def source_costs(cxx="g++"):
     """Each source's compile time less that of its `#include` lines alone,
-    in hundredths of a second, as build.rs's `COMPILE_COSTS` lines; the cold
+    in hundredths of a second, as the `cost` lines of core-build.txt; the cold
     sources at the level build.rs builds them at."""
     root = harness.REPO
     sources = sorted(
         os.path.relpath(path, root)
-        for folder in ("host", "syntax", "src")
+        for folder in harness.core_build()["dirs"][0]
         for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
     )
     includes_only = os.path.join(harness.GEN, "includes_only.cpp")
     obj = os.path.join(harness.GEN, "cost.o")
     os.makedirs(harness.GEN, exist_ok=True)
     cold = cold_sources()
+    flags, cold_level = core_flags()
     for src in sources:
         path = os.path.join(root, src)
         with open(path) as f, open(includes_only, "w") as out:
             out.writelines(line for line in f if line.startswith("#include"))
-        level = [COLD_LEVEL] if src in cold else []
-        compile_ = [cxx] + CORE_FLAGS + level + ["-I", root, "-c"]
+        level = [cold_level] if src in cold else []
+        compile_ = [cxx] + flags + level + ["-I", root, "-c"]
         whole = cpu_seconds(compile_ + [path, "-o", obj])
         headers = cpu_seconds(compile_ + [includes_only, "-o", obj])
-        print(f'    ("{src}", {max(round((whole - headers) * 100), 2)}),', flush=True)
+        print(f"cost {src} {max(round((whole - headers) * 100), 2)}", flush=True)
 
 
 if __name__ == "__main__":

@@ -13,10 +13,9 @@ import harness
 from harness import say
 
 BUILD = os.path.join(harness.GEN, "engine")
-# The flags build.rs compiles the core with, and what it adds for the
-# sources of its COLD_SOURCES list.
-BUILD_RS_FLAGS = "-O1 -fPIC -fvisibility=hidden"
-BUILD_RS_COLD_FLAGS = "-Og"
+# The core as build.rs compiles it: bench/CMakeLists.txt reads the flags
+# and the cold sources' level from core-build.txt.
+BUILD_RS_FLAGS = None
 
 
 def build(core_flags=BUILD_RS_FLAGS):
@@ -26,10 +25,11 @@ def build(core_flags=BUILD_RS_FLAGS):
         return None
     source = os.path.join(harness.SOURCE, "bench")
     configure = [cmake, "-S", source, "-B", BUILD, "-DCMAKE_BUILD_TYPE="]
-    configure.append(f"-DQUARLO_CORE_FLAGS={core_flags}")
-    # Other flags stand for a user's CXXFLAGS, whose level wins for every file.
-    cold = BUILD_RS_COLD_FLAGS if core_flags == BUILD_RS_FLAGS else ""
-    configure.append(f"-DQUARLO_COLD_FLAGS={cold}")
+    # Configured afresh each time, so cached flags of an earlier build do not stay.
+    configure += ["-UQUARLO_CORE_FLAGS", "-UQUARLO_COLD_FLAGS"]
+    if core_flags is not None:
+        # Other flags stand for a user's CXXFLAGS, whose level wins for every file.
+        configure += [f"-DQUARLO_CORE_FLAGS={core_flags}", "-DQUARLO_COLD_FLAGS="]
     cache = os.path.join(BUILD, "CMakeCache.txt")
     if os.path.exists(cache) and f"CMAKE_HOME_DIRECTORY:INTERNAL={source}\n" not in open(cache).read():
         shutil.rmtree(BUILD)

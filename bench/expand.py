@@ -31,7 +31,7 @@ def generate():
 
 
 def check_command():
-    return [harness.cargo(), "check", "--tests", "-q"]
+    return [harness.cargo(), "check", *harness.DEBIAN_CRATES, "--tests", "-q"]
 
 
 def stable_env():
@@ -43,12 +43,12 @@ def stable_env():
 def passes_setup():
     """The toolchain, target folder and environment for `-Z` flags."""
     if harness.has_nightly():
-        cmd = [harness.cargo(), "+nightly", "rustc"]
+        cmd = [harness.cargo(), "+nightly", "rustc", *harness.DEBIAN_CRATES]
         env = harness.environment(
             CARGO_TARGET_DIR=os.path.join(harness.GEN, "target-nightly"), CARGO_INCREMENTAL=0
         )
         return cmd, env, "nightly"
-    cmd = [harness.cargo(), "rustc"]
+    cmd = [harness.cargo(), "rustc", *harness.DEBIAN_CRATES]
     env = harness.environment(
         CARGO_TARGET_DIR=os.path.join(harness.GEN, "target-bootstrap"),
         CARGO_INCREMENTAL=0,

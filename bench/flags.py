@@ -27,7 +27,7 @@ def cold_build(level):
     target = os.path.join(harness.GEN, f"cold-flags-{tag(level)}")
     shutil.rmtree(target, ignore_errors=True)
     env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0, CXXFLAGS=level)
-    cmd = [harness.cargo(), "build", "-q", "-j", "2", "-p", "quarlo-macros",
+    cmd = [harness.cargo(), "build", *harness.DEBIAN_CRATES, "-q", "-j", "2", "-p", "quarlo-macros",
            "--manifest-path", os.path.join(harness.SOURCE, "Cargo.toml")]
     return harness.run_timed(cmd, env=env)
 

@@ -46,6 +46,30 @@ def snapshot():
     return commit
 
 
+# Debian's packaged crates, for every cargo command: the macros' build
+# dependency `cc` and the reference crate's syn, quote and proc-macro2.
+DEBIAN_REGISTRY = "/usr/share/cargo/registry"
+DEBIAN_CRATES = [
+    "--offline",
+    "--config",
+    'source.crates-io.replace-with="debian"',
+    "--config",
+    f'source.debian.directory="{DEBIAN_REGISTRY}"',
+]
+
+
+def core_build():
+    """The entries of core-build.txt (the build description the crate's build
+    script reads) as a dict: key -> list of the values of all its lines."""
+    entries = {}
+    with open(os.path.join(SOURCE, "core-build.txt")) as f:
+        for line in f:
+            words = line.split("#", 1)[0].split()
+            if words:
+                entries.setdefault(words[0], []).append(words[1:])
+    return entries
+
+
 def cargo():
     """cargo from rustup's folder when there is one, so `+nightly` works."""
     home = os.path.expanduser("~/.cargo/bin/cargo")
