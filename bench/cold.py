@@ -35,22 +35,29 @@ def reference_available():
     )
 
 
-def build(side, jobs):
+def build(side, jobs, base=None):
     target = os.path.join(harness.GEN, f"cold-{side}")
     shutil.rmtree(target, ignore_errors=True)
     env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0)
     cmd = [harness.cargo(), "build", "-q"] + harness.DEBIAN_CRATES
     if jobs:
         cmd += ["-j", str(jobs)]
-    if side == "ours":
-        cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(harness.SOURCE, "Cargo.toml")]
+    if side in ("ours", "base"):
+        source = base if side == "base" else harness.SOURCE
+        cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(source, "Cargo.toml")]
     else:
         cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")]
     return harness.run_timed(cmd, env=env)
 
 
-def measure(runs):
+def measure(runs, base_rev=None):
+    """With `base_rev`, the macros crate at that commit is built too, in the
+    same rounds, and compared with ours (`--cold-base REV` of bench/run)."""
     say(f"== cold build of the macros crate against syn 1 (full) + quote + proc-macro2 ({runs} runs)")
+    base = None
+    if base_rev:
+        commit, base = harness.extract(base_rev)
+        say(f"   and against the macros crate at {commit}")
     if not reference_available():
         harness.fail(
             "Debian's syn 1, quote and proc-macro2 are missing: "
@@ -62,18 +69,27 @@ def measure(runs):
         name = f"-j{jobs}" if jobs else "default jobs"
         wall = Comparison(f"cold build {name} (wall)")
         cpu = Comparison(f"cold build {name} (cpu)")
+        base_wall = Comparison(f"cold build {name}, base (wall)")
+        base_cpu = Comparison(f"cold build {name}, base (cpu)")
         for _ in range(runs):
             ref = build("reference", jobs)
+            older = build("base", jobs, base) if base else None
             ours = build("ours", jobs)
-            for label, result in (("reference", ref), ("ours", ours)):
-                if not result.ok:
+            for label, result in (("reference", ref), ("base", older), ("ours", ours)):
+                if result is not None and not result.ok:
                     harness.fail(f"cold build of {label} failed:")
                     harness.fail(harness.first_lines(result.stderr))
                     return None
             wall.add(ref.wall, ours.wall)
             cpu.add(ref.cpu, ours.cpu)
+            if older:
+                base_wall.add(older.wall, ours.wall)
+                base_cpu.add(older.cpu, ours.cpu)
         say(wall.line(target, base="ref  "))
         say(cpu.line(base="ref  "))
+        if base:
+            say(base_wall.line(base="base "))
+            say(base_cpu.line(base="base "))
         results[name] = (wall, cpu)
     return results
 

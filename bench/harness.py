@@ -28,8 +28,15 @@ def snapshot():
     """Extracts the last commit into target-gen/snapshot-<commit> (once) and
     measures that from now on; returns the commit."""
     global SOURCE
+    commit, SOURCE = extract("HEAD")
+    return commit
+
+
+def extract(rev):
+    """Extracts commit `rev` into target-gen/snapshot-<commit> (once);
+    returns the commit and the folder."""
     commit = subprocess.run(
-        ["git", "-C", REPO, "rev-parse", "--short=10", "HEAD"],
+        ["git", "-C", REPO, "rev-parse", "--short=10", rev],
         capture_output=True, text=True, check=True,
     ).stdout.strip()
     root = os.path.join(GEN, f"snapshot-{commit}")
@@ -38,12 +45,11 @@ def snapshot():
         shutil.rmtree(partial, ignore_errors=True)
         os.makedirs(partial)
         archive = subprocess.run(
-            ["git", "-C", REPO, "archive", "--format=tar", "HEAD"], capture_output=True, check=True
+            ["git", "-C", REPO, "archive", "--format=tar", commit], capture_output=True, check=True
         ).stdout
         subprocess.run(["tar", "-x", "-C", partial], input=archive, check=True)
         os.rename(partial, root)
-    SOURCE = root
-    return commit
+    return commit, root
 
 
 # Debian's packaged crates, for every cargo command: the macros' build
