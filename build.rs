@@ -358,10 +358,15 @@ impl Compilers {
                 vec!["/EHsc".to_owned(), "/utf-8".to_owned()],
             )
         } else {
-            (
-                format!("-std={}", description.std),
-                description.gnu_flags.clone(),
-            )
+            // `cc` asks for a section per function and per datum; the macro
+            // library keeps nearly all of the core, so they would only cost
+            // compile time (about 8% of the largest unity file).
+            let mut flags = vec![
+                "-fno-function-sections".to_owned(),
+                "-fno-data-sections".to_owned(),
+            ];
+            flags.extend(description.gnu_flags.iter().cloned());
+            (format!("-std={}", description.std), flags)
         };
         if let Some(path) = find_on_path(hot.path()) {
             // A new compiler at the same place (an upgrade) rebuilds the core.
