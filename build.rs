@@ -13,6 +13,7 @@
 use std::env;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
+use std::time::SystemTime;
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -69,27 +70,39 @@ pub fn build_core(root: &Path, variant: &Variant) {
         .map(|unit| unit.path.with_extension(compilers.object_extension()))
         .collect();
 
+    // The script reruns when anything under the source folders changes, the
+    // crate's Rust files too: an object newer than every input of the core,
+    // made by the same command, is kept.
+    let newest = newest_input(root, &description, variant, &compilers);
     // All started at once, each writing its messages to a file of its own; the
     // build script itself only waits.
     let mut running = Vec::new();
     for (unit, object) in units.iter().zip(&objects) {
+        let mut command = compilers.compile_command(unit, object);
+        let stamp = unit.path.with_extension("command");
+        let text = format!("{command:?}");
+        let unit_time = std::fs::metadata(&unit.path)
+            .and_then(|m| m.modified())
+            .ok();
+        let newest_here = newest.zip(unit_time).map(|(a, b)| a.max(b));
+        if is_fresh(object, &stamp, &text, newest_here) {
+            continue;
+        }
+        let _ = std::fs::remove_file(&stamp);
         let log = unit.path.with_extension("log");
-        let child = std::fs::File::create(&log).and_then(|file| {
-            compilers
-                .compile_command(unit, object)
-                .stdout(Stdio::null())
-                .stderr(file)
-                .spawn()
-        });
-        running.push((&unit.path, log, child));
+        let child = std::fs::File::create(&log)
+            .and_then(|file| command.stdout(Stdio::null()).stderr(file).spawn());
+        running.push((&unit.path, log, child, stamp, text));
     }
     // Asked while the compilers run: how to link the C++ runtime library.
     let runtime = compilers.runtime_library(&out);
     let mut failures = Vec::new();
     let mut not_started = None;
-    for (unit, log, child) in running {
+    for (unit, log, child, stamp, text) in running {
         match child.and_then(|mut child| child.wait()) {
-            Ok(status) if status.success() => {}
+            Ok(status) if status.success() => {
+                let _ = std::fs::write(&stamp, text);
+            }
             Ok(_) => failures.push(format!(
                 "{}:\n{}",
                 unit.display(),
@@ -646,6 +659,55 @@ fn balance<'a>(
             members
         })
         .collect()
+}
+
+/// The time of the newest input of the core: any file under the source
+/// folders but the crate's Rust files, the test build's sources, the build
+/// description and the compiler itself.
+fn newest_input(
+    root: &Path,
+    description: &Description,
+    variant: &Variant,
+    compilers: &Compilers,
+) -> Option<SystemTime> {
+    fn scan(dir: &Path, newest: &mut Option<SystemTime>) {
+        for entry in std::fs::read_dir(dir).into_iter().flatten().flatten() {
+            let path = entry.path();
+            if path.is_dir() {
+                scan(&path, newest);
+            } else if path.extension().map_or(true, |ext| ext != "rs") {
+                note(&path, newest);
+            }
+        }
+    }
+    fn note(path: &Path, newest: &mut Option<SystemTime>) {
+        if let Ok(time) = std::fs::metadata(path).and_then(|m| m.modified()) {
+            *newest = Some(newest.map_or(time, |t| t.max(time)));
+        }
+    }
+    let mut newest = None;
+    for dir in &description.dirs {
+        scan(&root.join(dir), &mut newest);
+    }
+    for file in &variant.sources {
+        note(file, &mut newest);
+    }
+    note(&root.join(DESCRIPTION), &mut newest);
+    note(&find_on_path(compilers.hot.path())?, &mut newest);
+    newest
+}
+
+/// Whether `object` was made by `command` (recorded in `stamp`) after the
+/// newest input (the unity file, rewritten when its share changes, among
+/// them); without a known newest input, never.
+fn is_fresh(object: &Path, stamp: &Path, command: &str, newest: Option<SystemTime>) -> bool {
+    let made = std::fs::metadata(object).and_then(|m| m.modified());
+    match (made, newest) {
+        (Ok(made), Some(newest)) => {
+            made > newest && std::fs::read_to_string(stamp).ok().as_deref() == Some(command)
+        }
+        _ => false,
+    }
 }
 
 /// Every `.cpp` file under `dir`.
