@@ -36,6 +36,13 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.join(ROOT, "build", "editor-server")
+# Debian's packaged crates, for the macros' build-dependency `cc` (as the test
+# command passes them to every cargo command; nothing committed does it).
+DEBIAN_CRATES = [
+    "--offline",
+    "--config", 'source.crates-io.replace-with="debian"',
+    "--config", 'source.debian.directory="/usr/share/cargo/registry"',
+]
 SERVER = "rust-analyzer-proc-macro-srv"
 PROTOCOL = 6
 EDITION_2021 = 2
@@ -85,7 +92,7 @@ def build_product(toolchain, target):
     out = run(tool(toolchain, "cargo") + [
         "build", "--lib", "-p", "quarlo-macros", "-j4", "--message-format=json",
         "--target-dir", target,
-    ], cwd=ROOT)
+    ] + DEBIAN_CRATES, cwd=ROOT)
     library, link = None, []
     for line in out.splitlines():
         message = json.loads(line)
