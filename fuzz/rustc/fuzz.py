@@ -71,6 +71,15 @@ class Case:
         return f"s{self.seed}_c{self.index}"
 
 
+# Debian's packaged crates, for the macros' build-dependency `cc` (as the test
+# command passes them to every cargo command; nothing committed does it).
+DEBIAN_CRATES = [
+    "--offline",
+    "--config", 'source.crates-io.replace-with="debian"',
+    "--config", 'source.debian.directory="/usr/share/cargo/registry"',
+]
+
+
 class Toolchain:
     """The rustc command line that compiles a case file against the built
     macro library and stand-in runtime."""
@@ -78,7 +87,7 @@ class Toolchain:
     def __init__(self, jobs, rustc):
         self.rustc = rustc
         out = subprocess.run(
-            ["cargo", "build", "-p", "quarlo", "-j", str(jobs), "--message-format=json"],
+            ["cargo", "build", "-p", "quarlo", "-j", str(jobs), "--message-format=json"] + DEBIAN_CRATES,
             cwd=ROOT, stdout=subprocess.PIPE, check=True, text=True).stdout
         self.quarlo = self.macros = None
         for line in out.splitlines():
