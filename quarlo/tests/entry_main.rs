@@ -34,7 +34,11 @@ async fn paused() {}
 #[quarlo::main(start_paused = false, flavor = "current_thread")]
 async fn not_paused() {}
 
-#[quarlo::main(unhandled_panic = "shutdown_runtime", flavor = "current_thread", start_paused = true)]
+#[quarlo::main(
+    unhandled_panic = "shutdown_runtime",
+    flavor = "current_thread",
+    start_paused = true
+)]
 async fn paused_and_shutdown() {}
 
 #[quarlo::main(flavor = "current_thread", unhandled_panic = "ignore")]
@@ -55,7 +59,10 @@ fn options_reach_the_builder_in_a_fixed_order() {
     let cases: [(Run, &[&str]); 12] = [
         (default_options, &["new_multi_thread"]),
         (four_workers, &["new_multi_thread", "worker_threads(4)"]),
-        (explicit_multi_thread, &["new_multi_thread", "worker_threads(1)"]),
+        (
+            explicit_multi_thread,
+            &["new_multi_thread", "worker_threads(1)"],
+        ),
         (current_thread, &["new_current_thread"]),
         (paused, &["new_current_thread", "start_paused(true)"]),
         (not_paused, &["new_current_thread", "start_paused(false)"]),
@@ -67,10 +74,19 @@ fn options_reach_the_builder_in_a_fixed_order() {
                 "unhandled_panic(ShutdownRuntime)",
             ],
         ),
-        (ignore_panics, &["new_current_thread", "unhandled_panic(Ignore)"]),
-        (renamed_runtime, &["new_current_thread", "unhandled_panic(Ignore)"]),
+        (
+            ignore_panics,
+            &["new_current_thread", "unhandled_panic(Ignore)"],
+        ),
+        (
+            renamed_runtime,
+            &["new_current_thread", "unhandled_panic(Ignore)"],
+        ),
         (absolute_runtime_path, &["new_multi_thread"]),
-        (case_and_raw_names, &["new_current_thread", "start_paused(true)"]),
+        (
+            case_and_raw_names,
+            &["new_current_thread", "start_paused(true)"],
+        ),
         (inner_attributes, &["new_multi_thread"]),
     ];
     for (run, settings) in cases {
@@ -180,7 +196,13 @@ fn fragments_from_macro_rules_are_read_through() {
     assert_eq!(value, Some(5));
     assert_eq!(
         recorded,
-        ["new_multi_thread", "worker_threads(3)", "enable_all", "build", "block_on"]
+        [
+            "new_multi_thread",
+            "worker_threads(3)",
+            "enable_all",
+            "build",
+            "block_on"
+        ]
     );
     assert_eq!(item_from_macro(), 6);
     assert_eq!(block_from_macro(), 7);

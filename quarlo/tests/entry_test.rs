@@ -14,7 +14,10 @@ fn started_with(builder: &[&str]) {
     let mut expected: Vec<&str> = builder.to_vec();
     expected.extend(["enable_all", "build", "block_on"]);
     let log = recorded();
-    assert!(log.ends_with(&expected.iter().map(|s| s.to_string()).collect::<Vec<_>>()), "{log:?}");
+    assert!(
+        log.ends_with(&expected.iter().map(|s| s.to_string()).collect::<Vec<_>>()),
+        "{log:?}"
+    );
 }
 
 #[quarlo::test]
