@@ -5,6 +5,9 @@ use std::env;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+#[path = "host/abi_gen.rs"]
+mod abi_gen;
+
 /// Folders that hold the core's sources; every `.cpp` under them is built.
 const SOURCE_DIRS: &[&str] = &["host", "syntax", "src"];
 
@@ -14,6 +17,7 @@ fn main() {
     println!("cargo:rerun-if-env-changed=CXX");
     println!("cargo:rerun-if-env-changed=CXXFLAGS");
     println!("cargo:rerun-if-changed=build.rs");
+    abi_gen::write(&root, &out);
     // Set only by the fault-injection test build, for its bridge check macro.
     println!("cargo:rustc-check-cfg=cfg(quarlo_bridge_probe)");
 

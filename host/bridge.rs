@@ -8,70 +8,14 @@ use std::ffi::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU8, Ordering};
 
-const IDENT: u8 = 0;
-const PUNCT: u8 = 1;
-const LITERAL: u8 = 2;
-const GROUP: u8 = 3;
-/// Source text of call-site trees, lexed here in one step.
-const TEXT: u8 = 4;
-const OK: i32 = 0;
-/// Set in a result's span handle: the token points at the source text of the
-/// span the other bits name but reads as written by the macro, so it gets
-/// the call site located there.
-const MACRO_MADE: u32 = 0x8000_0000;
-
-#[repr(C)]
-#[derive(Clone, Copy)]
-struct InToken {
-    kind: u8,
-    flag: u8,
-    span: u32,
-    handle: u32,
-    text: *const u8,
-    len: usize,
+/// The C ABI: record structs, codes and the core's functions, written by the
+/// build script from `host/abi.def`, which the C++ side includes too.
+mod abi {
+    // The table declares codes that only the C++ side reads.
+    #![allow(dead_code)]
+    include!(concat!(env!("OUT_DIR"), "/abi.rs"));
 }
-
-#[repr(C)]
-struct InStream {
-    tokens: *const InToken,
-    len: usize,
-}
-
-#[repr(C)]
-#[derive(Clone, Copy)]
-struct OutToken {
-    kind: u8,
-    flag: u8,
-    span: u32,
-    handle: u32,
-    count: u32,
-    text_offset: usize,
-    text_len: usize,
-}
-
-#[repr(C)]
-struct Output {
-    tokens: *mut OutToken,
-    len: usize,
-    text: *mut u8,
-    text_len: usize,
-    message: *mut u8,
-    message_len: usize,
-}
-
-type OpenGroup = extern "C" fn(*mut c_void, u32, *mut InStream) -> i32;
-
-extern "C" {
-    fn quarlo_expand(
-        op: u32,
-        args: InStream,
-        item: InStream,
-        context: *mut c_void,
-        open_group: OpenGroup,
-        out: *mut Output,
-    ) -> i32;
-    fn quarlo_free_output(out: *mut Output);
-}
+use abi::*;
 
 /// Every ASCII character once, so punctuation records can point at static text.
 static ASCII: [u8; 128] = {
@@ -120,11 +64,11 @@ impl Tables {
     }
 
     fn span(&self, handle: u32) -> Span {
-        let span = match self.origins.get((handle & !MACRO_MADE) as usize) {
+        let span = match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
             Some(origin) => origin.span,
             None => Span::call_site(),
         };
-        if handle & MACRO_MADE != 0 {
+        if handle & SPAN_MACRO_MADE != 0 {
             self.macro_made(span)
         } else {
             span
@@ -196,7 +140,11 @@ impl Tables {
                 TokenTree::Punct(ref punct) => {
                     let record = InToken {
                         kind: PUNCT,
-                        flag: (punct.spacing() == Spacing::Joint) as u8,
+                        flag: if punct.spacing() == Spacing::Joint {
+                            JOINT
+                        } else {
+                            ALONE
+                        },
                         span: handle,
                         handle: 0,
                         text: &ASCII[punct.as_char() as usize & 127],
@@ -229,10 +177,10 @@ impl Tables {
                 TokenTree::Group(group) => {
                     let span = self.add_span(group.span());
                     let flag = match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
+                        Delimiter::Parenthesis => PARENTHESIS,
+                        Delimiter::Brace => BRACE,
+                        Delimiter::Bracket => BRACKET,
+                        Delimiter::None => NO_DELIMITER,
                     };
                     self.groups.push((group, span));
                     let handle = (self.groups.len() - 1) as u32;
@@ -276,9 +224,9 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
 
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
-        0 => Delimiter::Parenthesis,
-        1 => Delimiter::Brace,
-        2 => Delimiter::Bracket,
+        PARENTHESIS => Delimiter::Parenthesis,
+        BRACE => Delimiter::Brace,
+        BRACKET => Delimiter::Bracket,
         _ => Delimiter::None,
     }
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/abi_layout.h"
 #include "host/dispatch.h"
 #include "host/out_records.h"
 #include "host/tokens.h"
@@ -94,14 +95,10 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 // Test builds of the core only: arms the faults that marker identifiers at
 // the top level of the input ask for (defined by the fault-injection tests).
 void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
-// The bridge's own round-trip check, answered outside the macro table (row
-// `QUARLO_ROW_BRIDGE_ECHO`, defined by the same tests).
-quarlo::host::TokenStream quarlo_bridge_echo(const quarlo::host::TokenStream& args);
-constexpr uint32_t QUARLO_ROW_BRIDGE_ECHO = 255;
 #endif
 
-extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
-                             QuarloOpenGroup open_group, QuarloOutput* out) {
+extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
+                                 void* context, QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
   *out = QuarloOutput{};
 #ifdef QUARLO_FAULT_INJECTION
@@ -110,13 +107,7 @@ extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream it
   try {
     BridgeHost host(context, open_group);
     HostScope scope(&host);
-#ifdef QUARLO_FAULT_INJECTION
-    TokenStream result = op == QUARLO_ROW_BRIDGE_ECHO
-                             ? quarlo_bridge_echo(from_records(args))
-                             : dispatch(op, from_records(args), from_records(item));
-#else
     TokenStream result = dispatch(op, from_records(args), from_records(item));
-#endif
     std::vector<QuarloOutToken> records;
     std::string text;
     write_out_records(result, records, text);

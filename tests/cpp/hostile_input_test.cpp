@@ -9,6 +9,7 @@
 
 #include "host/dispatch.h"
 #include "host/ffi.h"
+#include "src/macro_rows.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo {
@@ -52,7 +53,7 @@ std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
 }
 
 size_t errors_after_main(const std::string& item) {
-  return errors_after(host::ROW_MAIN, item).size();
+  return errors_after(quarlo::ROW_MAIN, item).size();
 }
 
 TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
@@ -80,7 +81,7 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   const char* ident = "x";
   QuarloInToken args[] = {{QUARLO_IDENT, 0, 1, 0, ident, 1}};
   QuarloOutput out{};
-  int status = quarlo_expand(host::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
+  int status = quarlo_expand(quarlo::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
                              QuarloInStream{nullptr, 0}, nullptr, &no_groups, &out);
   EXPECT_EQ(status, QUARLO_ABORT);
   ASSERT_NE(out.message, nullptr);
@@ -101,9 +102,9 @@ TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
       "async fn f<T>(t: T) where for<«'b»> T: Fn(&«'b» u8) {}",
       "async fn f(x: Box<dyn Send + ««'static»»>) {}",
   };
-  for (const char* item : fine) EXPECT_TRUE(errors_after(host::ROW_MAIN, item).empty()) << item;
+  for (const char* item : fine) EXPECT_TRUE(errors_after(quarlo::ROW_MAIN, item).empty()) << item;
   // A `$m:meta` that is `test` is a second test attribute like `#[test]`.
-  EXPECT_EQ(errors_after(host::ROW_TEST, "#[«test»] async fn t() {}"),
+  EXPECT_EQ(errors_after(quarlo::ROW_TEST, "#[«test»] async fn t() {}"),
             std::vector<std::string>{"\"second test attribute is supplied, consider removing or "
                                      "changing the order of your test attributes\""});
   // A group that holds more than a lifetime is no lifetime.

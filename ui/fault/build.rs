@@ -5,12 +5,16 @@ use std::env;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+#[path = "../../host/abi_gen.rs"]
+mod abi_gen;
+
 fn main() {
     let here = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let root = here.join("../..");
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let cxx = env::var("CXX").unwrap_or_else(|_| "c++".to_owned());
     println!("cargo:rerun-if-env-changed=CXX");
+    abi_gen::write(&root, &out);
 
     let mut sources = vec![here.join("faults.cpp"), here.join("bridge_echo.cpp")];
     for dir in ["host", "syntax", "src"] {
