@@ -47,6 +47,8 @@ struct Tables {
     /// Whether the host can locate the call site elsewhere; asked at the
     /// first macro-made span of the call (see `macro_made`).
     locates: Cell<Option<bool>>,
+    /// A panic caught in `open_group`, resumed once the core has returned.
+    panic: Option<Box<dyn std::any::Any + Send>>,
 }
 
 impl Tables {
@@ -60,14 +62,21 @@ impl Tables {
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
             locates: Cell::new(None),
+            panic: None,
+        }
+    }
+
+    /// What span handle `handle` stands for, whether or not it is marked
+    /// macro-made.
+    fn origin(&self, handle: u32) -> &Origin {
+        match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
+            Some(origin) => origin,
+            None => panic!("internal error: the core's result has span handle {handle}, which this call never gave out"),
         }
     }
 
     fn span(&self, handle: u32) -> Span {
-        let span = match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
-            Some(origin) => origin.span,
-            None => Span::call_site(),
-        };
+        let span = self.origin(handle).span;
         if handle & SPAN_MACRO_MADE != 0 {
             self.macro_made(span)
         } else {
@@ -98,6 +107,17 @@ impl Tables {
             located
         } else {
             location
+        }
+    }
+
+    /// The group the compiler sent under `handle` (0 is none) and the span
+    /// handle it went out with.
+    fn group(&self, handle: u32) -> Option<&(Group, u32)> {
+        match self.groups.get(handle as usize) {
+            Some(group) => Some(group).filter(|_| handle != 0),
+            None => {
+                panic!("internal error: group handle {handle} was never given out in this call")
+            }
         }
     }
 
@@ -200,25 +220,34 @@ impl Tables {
     }
 }
 
+/// Hands the core the children of group `handle`. A panic stays on this side:
+/// kept in the tables and resumed by `expand` once the core has unwound, as
+/// the compiler's own bridge carries a panic back to its caller.
 extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) -> i32 {
+    // SAFETY: `context` is the `Tables` that `expand` passed for this call.
+    let tables = unsafe { &mut *(context as *mut Tables) };
     let result = catch_unwind(AssertUnwindSafe(|| {
-        // SAFETY: `context` is the `Tables` that `expand` passed for this call.
-        let tables = unsafe { &mut *(context as *mut Tables) };
-        let group = tables.groups.get(handle as usize)?.0.stream();
+        let group = match tables.group(handle) {
+            Some((group, _)) => group.stream(),
+            None => panic!("internal error: the core opened group handle 0, which is no group"),
+        };
         let records = tables.records(group);
         tables.scratch = records;
-        Some(InStream {
+        InStream {
             tokens: tables.scratch.as_ptr(),
             len: tables.scratch.len(),
-        })
+        }
     }));
     match result {
-        Ok(Some(stream)) => {
+        Ok(stream) => {
             // SAFETY: the core passes a valid pointer to write the result to.
             unsafe { *out = stream };
             0
         }
-        _ => 1,
+        Err(panic) => {
+            tables.panic.get_or_insert(panic);
+            1
+        }
     }
 }
 
@@ -231,18 +260,26 @@ fn delimiter(flag: u8) -> Delimiter {
     }
 }
 
-/// The text of a record: its bytes, or `?` when they are not UTF-8.
+/// The text of a record, which the core writes as UTF-8.
 fn as_text(bytes: &[u8]) -> &str {
-    std::str::from_utf8(bytes).unwrap_or("?")
+    match std::str::from_utf8(bytes) {
+        Ok(text) => text,
+        Err(e) => {
+            panic!(
+                "internal error: the core's result has text that is not UTF-8 ({e}): `{}`",
+                String::from_utf8_lossy(bytes)
+            )
+        }
+    }
 }
 
 fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
-    let origin = tables.origins.get(token.span as usize);
-    if let Some(Origin {
+    let origin = tables.origin(token.span);
+    if let Origin {
         leaf: Some(original),
         text: original_text,
         ..
-    }) = origin
+    } = origin
     {
         // The leaf the compiler sent, when the core hands it back unchanged.
         let unchanged = match original {
@@ -256,15 +293,12 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             }
             TokenTree::Group(_) => false,
         };
-        if unchanged {
+        // A macro-made span is never the leaf's own: no leaf is reused for it.
+        if unchanged && token.span & SPAN_MACRO_MADE == 0 {
             return original.clone();
         }
     }
-    // A macro-made handle finds no origin above, so no leaf is reused for it.
-    let span = match origin {
-        Some(origin) => origin.span,
-        None => tables.span(token.span),
-    };
+    let span = tables.span(token.span);
     match token.kind {
         IDENT => {
             // Byte tests: each library call costs in an unoptimised build.
@@ -280,15 +314,15 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             } else {
                 Spacing::Alone
             };
-            let ch = match bytes.first() {
-                Some(&b) if b < 128 => b as char,
-                _ => as_text(bytes).chars().next().unwrap_or('?'),
+            let ch = match bytes {
+                [b] if *b < 128 => *b as char,
+                _ => panic!("internal error: the core's result has punctuation {bytes:?}, not one character"),
             };
             let mut punct = Punct::new(ch, spacing);
             punct.set_span(span);
             punct.into()
         }
-        _ => {
+        LITERAL => {
             let text = as_text(bytes);
             let integer = match bytes.first() {
                 Some(b) if b.is_ascii_digit() => plain_integer(text),
@@ -304,6 +338,7 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             literal.set_span(span);
             literal.into()
         }
+        kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
     }
 }
 
@@ -508,11 +543,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         // it is known, instead of looking at the stack after every token.
         let full = if token.kind == GROUP {
             let span = tables.span(token.span);
-            if let Some((original, original_span)) = tables
-                .groups
-                .get(token.handle as usize)
-                .filter(|_| token.handle != 0)
-            {
+            if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
                 let mut group = original.clone();
@@ -531,7 +562,15 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 token.count == 0
             }
         } else {
-            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
+            let bytes = match token.text_offset.checked_add(token.text_len) {
+                Some(end) if end <= text.len() => &text[token.text_offset..end],
+                _ => panic!(
+                    "internal error: the core's result has text at {}..+{} of {} bytes",
+                    token.text_offset,
+                    token.text_len,
+                    text.len()
+                ),
+            };
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
@@ -548,6 +587,9 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
         if full {
             close_full(&mut stack);
         }
+    }
+    if stack.len() > 1 {
+        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
     }
     let root = stack.into_iter().next().expect("root frame");
     root.level.finish()
@@ -602,6 +644,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
     unsafe { quarlo_free_output(&mut out) };
+    if let Some(panic) = tables.panic.take() {
+        std::panic::resume_unwind(panic);
+    }
     match result {
         Ok(Ok(stream)) => stream,
         Ok(Err(panic)) => std::panic::resume_unwind(panic),

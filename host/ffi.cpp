@@ -15,6 +15,15 @@
 #include "host/out_records.h"
 #include "host/tokens.h"
 
+#ifdef QUARLO_FAULT_INJECTION
+// Test builds of the core only (defined by the fault-injection tests): arms
+// the faults that marker identifiers at the top level of the input ask for,
+// and applies those that corrupt what crosses the bridge.
+void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
+uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept;
+void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& text);
+#endif
+
 namespace quarlo::host {
 
 static_assert(Span::MACRO_MADE == QUARLO_SPAN_MACRO_MADE,
@@ -38,14 +47,21 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::fixed(TokenKind::Ident, std::string_view(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
-        stream.push(TokenTree::punct(t.len > 0 ? t.text[0] : '?',
-                                     t.flag ? Spacing::Joint : Spacing::Alone, span));
+        if (t.len != 1)
+          throw HostFailure{
+              "internal error: the compiler bridge sent punctuation "
+              "that is not one character"};
+        stream.push(TokenTree::punct(t.text[0], t.flag ? Spacing::Joint : Spacing::Alone, span));
         break;
       case QUARLO_LITERAL:
         stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
         break;
-      default:
+      case QUARLO_GROUP:
         stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3), t.handle, span));
+        break;
+      default:
+        throw HostFailure{"internal error: the compiler bridge sent a record of unknown kind " +
+                          std::to_string(t.kind)};
     }
   }
   return stream;
@@ -56,6 +72,9 @@ class BridgeHost final : public Host {
   BridgeHost(void* context, QuarloOpenGroup open) : context_(context), open_(open) {}
 
   TokenStream open_group(GroupHandle handle) override {
+#ifdef QUARLO_FAULT_INJECTION
+    handle = quarlo_fault_group_handle(handle);
+#endif
     QuarloInStream children{nullptr, 0};
     if (open_(context_, handle, &children) != 0)
       throw HostFailure{"the compiler bridge failed to open a group"};
@@ -91,12 +110,6 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 }  // namespace
 }  // namespace quarlo::host
 
-#ifdef QUARLO_FAULT_INJECTION
-// Test builds of the core only: arms the faults that marker identifiers at
-// the top level of the input ask for (defined by the fault-injection tests).
-void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
-#endif
-
 extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
                                  void* context, QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
@@ -111,6 +124,9 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
     std::vector<QuarloOutToken> records;
     std::string text;
     write_out_records(result, records, text);
+#ifdef QUARLO_FAULT_INJECTION
+    quarlo_fault_records(records, text);
+#endif
     out->tokens = copy_out(records.data(), records.size());
     out->len = records.size();
     out->text = copy_out(text.data(), text.size());
