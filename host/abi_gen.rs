@@ -17,7 +17,10 @@ pub fn write(root: &Path, out: &Path) {
     let rows = root.join("src/macros.def");
     println!("cargo:rerun-if-changed={}", abi.display());
     println!("cargo:rerun-if-changed={}", rows.display());
-    println!("cargo:rerun-if-changed={}", root.join("host/abi_gen.rs").display());
+    println!(
+        "cargo:rerun-if-changed={}",
+        root.join("host/abi_gen.rs").display()
+    );
     let abi_rs = abi_rust(&read(&abi), pointer_bytes);
     let rows_rs = rows_rust(&read(&rows));
     for (name, text) in [("abi.rs", abi_rs), ("macro_rows.rs", rows_rs)] {
@@ -76,12 +79,6 @@ struct Type {
 
 fn abi_rust(table: &str, pointer_bytes: usize) -> String {
     let mut types: Vec<(String, Type)> = Vec::new();
-    let lookup = |types: &[(String, Type)], name: &str| -> (String, usize, usize) {
-        match types.iter().find(|(c, _)| c == name) {
-            Some((_, t)) => (t.rust.clone(), t.size, t.align),
-            None => panic!("host/abi.def: type `{name}` is used before it is declared"),
-        }
-    };
     let mut rs = String::from("// Written by the build script from host/abi.def.\n");
     // The record being declared: Rust name, fields, C layout so far.
     let mut record: Option<(String, String, usize, usize)> = None;
@@ -98,7 +95,7 @@ fn abi_rust(table: &str, pointer_bytes: usize) -> String {
                 types.push((c.to_string(), scalar(rust, bytes)));
             }
             ("CONST", [c_type, name, value]) => {
-                let (rust, _, _) = lookup(&types, c_type);
+                let rust = &lookup(&types, c_type).rust;
                 let _ = writeln!(rs, "pub(crate) const {name}: {rust} = {value};");
             }
             ("POINTER", [c_name, _, rust]) => {
@@ -112,7 +109,8 @@ fn abi_rust(table: &str, pointer_bytes: usize) -> String {
                 );
             }
             ("FIELD", [_, c_type, field]) => {
-                let (rust, size, align) = lookup(&types, c_type);
+                let Type { rust, size, align } = lookup(&types, c_type);
+                let (size, align) = (*size, *align);
                 let (end, widest) = match record.as_mut() {
                     Some((_, _, end, widest)) => (end, widest),
                     None => panic!("host/abi.def: field `{field}` outside a record"),
@@ -142,13 +140,16 @@ fn abi_rust(table: &str, pointer_bytes: usize) -> String {
                 ));
             }
             ("CALLBACK", [ret, c_name, rust, params]) => {
-                let signature = signature(&types, ret, params, &lookup);
+                let signature = signature(&types, ret, params);
                 let _ = writeln!(rs, "pub(crate) type {rust} = extern \"C\" fn{signature};");
                 types.push((c_name.to_string(), scalar(rust, pointer_bytes)));
             }
             ("FUNCTION", [ret, name, params]) => {
-                let signature = signature(&types, ret, params, &lookup);
-                let _ = writeln!(rs, "extern \"C\" {{\n    pub(crate) fn {name}{signature};\n}}");
+                let signature = signature(&types, ret, params);
+                let _ = writeln!(
+                    rs,
+                    "extern \"C\" {{\n    pub(crate) fn {name}{signature};\n}}"
+                );
             }
             _ => panic!("host/abi.def: malformed entry QUARLO_ABI_{kind}{args:?}"),
         }
@@ -164,13 +165,15 @@ fn scalar(rust: &str, bytes: usize) -> Type {
     }
 }
 
+fn lookup<'a>(types: &'a [(String, Type)], name: &str) -> &'a Type {
+    match types.iter().find(|(c, _)| c == name) {
+        Some((_, t)) => t,
+        None => panic!("host/abi.def: type `{name}` is used before it is declared"),
+    }
+}
+
 /// `(name: Type, ...) -> Return` from a C return type and `(Type name, ...)`.
-fn signature(
-    types: &[(String, Type)],
-    ret: &str,
-    params: &str,
-    lookup: &dyn Fn(&[(String, Type)], &str) -> (String, usize, usize),
-) -> String {
+fn signature(types: &[(String, Type)], ret: &str, params: &str) -> String {
     let inner = params.trim().trim_start_matches('(').trim_end_matches(')');
     let mut list = Vec::new();
     for param in inner.split(',').map(str::trim) {
@@ -178,12 +181,12 @@ fn signature(
             Some(split) => split,
             None => panic!("host/abi.def: parameter `{param}` needs a type and a name"),
         };
-        list.push(format!("{name}: {}", lookup(types, c_type.trim()).0));
+        list.push(format!("{name}: {}", lookup(types, c_type.trim()).rust));
     }
     let ret = if ret == "void" {
         String::new()
     } else {
-        format!(" -> {}", lookup(types, ret).0)
+        format!(" -> {}", lookup(types, ret).rust)
     };
     format!("({}){ret}", list.join(", "))
 }
