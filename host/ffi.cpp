@@ -13,6 +13,7 @@
 #include "host/abi_layout.h"
 #include "host/dispatch.h"
 #include "host/out_records.h"
+#include "host/stack.h"
 #include "host/tokens.h"
 
 #ifdef QUARLO_FAULT_INJECTION
@@ -118,6 +119,7 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
   quarlo_arm_faults(args, item);
 #endif
   try {
+    StackScope stack;
     BridgeHost host(context, open_group);
     HostScope scope(&host);
     TokenStream result = dispatch(op, from_records(args), from_records(item));
