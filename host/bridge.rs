@@ -513,17 +513,17 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
 
 /// Rebuilds the core's prefix-ordered records into a stream, without
 /// recursing on nesting depth.
-fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
+fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
     struct Frame {
         delimiter: Delimiter,
         span: Span,
-        left: u32,
+        left: usize,
         level: Level,
     }
     let mut stack = vec![Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
-        left: u32::MAX,
+        left: top_level,
         level: Level::with_capacity(tokens.len()),
     }];
     let close_full = |stack: &mut Vec<Frame>| {
@@ -538,7 +538,13 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
     };
     for token in tokens {
         let top = stack.last_mut().expect("nonempty stack");
-        top.left = top.left.wrapping_sub(1);
+        // Only the top level can be full here: a full group is closed.
+        if top.left == 0 {
+            panic!(
+                "internal error: the core's result has more top-level records than it announced"
+            );
+        }
+        top.left -= 1;
         // Whether the innermost open group is now complete: asked here, where
         // it is known, instead of looking at the stack after every token.
         let full = if token.kind == GROUP {
@@ -556,7 +562,7 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
                     span,
-                    left: token.count,
+                    left: token.count as usize,
                     level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
                 token.count == 0
@@ -591,6 +597,9 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
     if stack.len() > 1 {
         panic!("internal error: the core's result ends inside a group, before all the trees it announced");
     }
+    if stack[0].left != 0 {
+        panic!("internal error: the core's result has fewer top-level records than it announced");
+    }
     let root = stack.into_iter().next().expect("root frame");
     root.level.finish()
 }
@@ -603,6 +612,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     let mut out = Output {
         tokens: std::ptr::null_mut(),
         len: 0,
+        top_level: 0,
         text: std::ptr::null_mut(),
         text_len: 0,
         message: std::ptr::null_mut(),
@@ -635,7 +645,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             )
         };
         Ok(catch_unwind(AssertUnwindSafe(|| {
-            rebuild(&tables, tokens, text)
+            rebuild(&tables, tokens, out.top_level, text)
         })))
     } else {
         // SAFETY: on failure the core hands back `message_len` bytes of message.

@@ -12,6 +12,8 @@
 //                             handle never given out
 //   quarlo_fault_children_N   the first group record from N on announces more
 //                             children than records follow it
+//   quarlo_fault_fewer_N      the first group record from N on announces one
+//                             child fewer than it has
 //   quarlo_fault_utf8_N       the first leaf record from N on gets a byte
 //                             that is not UTF-8
 //   quarlo_fault_open_N       the core opens group handle N + 1000000, never
@@ -29,7 +31,18 @@
 
 namespace {
 
-enum class Fault { None, Exception, Foreign, OutOfMemory, Span, Handle, Children, Utf8, Open };
+enum class Fault {
+  None,
+  Exception,
+  Foreign,
+  OutOfMemory,
+  Span,
+  Handle,
+  Children,
+  Fewer,
+  Utf8,
+  Open
+};
 
 thread_local Fault armed = Fault::None;
 thread_local size_t allocations_left = 0;
@@ -38,10 +51,10 @@ thread_local Fault record_fault = Fault::None;
 thread_local size_t record_at = 0;
 
 // In the order of `Fault`, from `Exception` on.
-constexpr std::string_view MARKERS[] = {"quarlo_fault_exception_", "quarlo_fault_foreign_",
-                                        "quarlo_fault_oom_",       "quarlo_fault_span_",
-                                        "quarlo_fault_handle_",    "quarlo_fault_children_",
-                                        "quarlo_fault_utf8_",      "quarlo_fault_open_"};
+constexpr std::string_view MARKERS[] = {
+    "quarlo_fault_exception_", "quarlo_fault_foreign_", "quarlo_fault_oom_",
+    "quarlo_fault_span_",      "quarlo_fault_handle_",  "quarlo_fault_children_",
+    "quarlo_fault_fewer_",     "quarlo_fault_utf8_",    "quarlo_fault_open_"};
 constexpr size_t ALLOCATION_FAULTS = 3;
 
 void arm_from(QuarloInStream stream) {
@@ -110,6 +123,10 @@ void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& tex
       case Fault::Children:
         if (!group || record.handle != 0) continue;
         record.count += static_cast<uint32_t>(records.size());
+        return;
+      case Fault::Fewer:
+        if (!group || record.handle != 0 || record.count == 0) continue;
+        --record.count;
         return;
       case Fault::Utf8:
         if (group || record.kind == QUARLO_TEXT || record.text_len == 0) continue;

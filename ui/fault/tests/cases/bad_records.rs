@@ -18,6 +18,13 @@ async fn quarlo_fault_children_0() {
     let _ = 1;
 }
 
+// A group that announces fewer children than it has: the rest would land
+// one level out.
+#[quarlo_macros::test]
+async fn quarlo_fault_fewer_0() {
+    let _ = 1;
+}
+
 // Text that is not UTF-8.
 fn patterns() {
     let quarlo_macros::select_priv_clean_pattern!(quarlo_fault_utf8_0) = 1;
