@@ -256,7 +256,8 @@ fn delimiter(flag: u8) -> Delimiter {
         PARENTHESIS => Delimiter::Parenthesis,
         BRACE => Delimiter::Brace,
         BRACKET => Delimiter::Bracket,
-        _ => Delimiter::None,
+        NO_DELIMITER => Delimiter::None,
+        _ => panic!("internal error: the core's result has a group of unknown delimiter {flag}"),
     }
 }
 

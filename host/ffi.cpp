@@ -58,7 +58,10 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
         break;
       case QUARLO_GROUP:
-        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3), t.handle, span));
+        if (t.flag > QUARLO_NO_DELIMITER)
+          throw HostFailure{
+              "internal error: the compiler bridge sent a group of unknown delimiter"};
+        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span));
         break;
       default:
         throw HostFailure{"internal error: the compiler bridge sent a record of unknown kind " +
