@@ -48,8 +48,10 @@ Bounds thread_stack() {
 }  // namespace
 
 StackScope::StackScope() : previous_(detail::stack_limit) {
+  // A thread's own stack stays where it is, so it is asked for once a thread
+  // (on the main thread the system reads it from a file).
+  thread_local const Bounds bounds = thread_stack();
   uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  Bounds bounds = thread_stack();
   uintptr_t low = bounds.low < here && here <= bounds.high ? bounds.low
                   : here > STACK_FALLBACK                  ? here - STACK_FALLBACK
                                                            : 0;

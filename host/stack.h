@@ -14,17 +14,18 @@ namespace detail {
 inline thread_local uintptr_t stack_limit = 0;
 }  // namespace detail
 
-// What a parse that stops must still have below it: building its error and
-// returning, and the printing of a tree as deep as the parse went.
-constexpr size_t STACK_RESERVE = 256 * 1024;
+// What a parse that stops must still have below it: the frames up to its next
+// check, building its error and returning. (Printing what a parse read needs
+// less than the parse, and starts once it has returned.)
+constexpr size_t STACK_RESERVE = 128 * 1024;
 
 // The stack assumed below the call's first frame where the thread's bounds
 // cannot be had (another system, or a stack segment that the compiler
 // switched to, outside the thread's own).
-constexpr size_t STACK_FALLBACK = 1024 * 1024;
+constexpr size_t STACK_FALLBACK = 512 * 1024;
 
-// Takes the current thread's stack bounds and sets the limit for one macro
-// call until destroyed.
+// Sets the limit for one macro call, until destroyed, from where the call
+// starts and the current thread's stack bounds.
 class StackScope {
  public:
   StackScope();
