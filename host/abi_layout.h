@@ -37,7 +37,6 @@ constexpr bool laid_out_in_order(const Field (&fields)[N], size_t size, size_t a
 #define QUARLO_ABI_SCALAR(c_type, rust_type, bytes)                                \
   static_assert(sizeof(c_type) == width(bytes) && alignof(c_type) == width(bytes), \
                 #c_type " is not as wide as host/abi.def declares");
-#define QUARLO_ABI_CONST(type, name, value)
 #define QUARLO_ABI_POINTER(c_name, c_type, rust_type)                                 \
   static_assert(sizeof(c_name) == sizeof(void*) && alignof(c_name) == alignof(void*), \
                 #c_name " is not pointer-wide");
@@ -48,17 +47,7 @@ constexpr bool laid_out_in_order(const Field (&fields)[N], size_t size, size_t a
   ;                                                                                  \
   static_assert(laid_out_in_order(c_name##_fields, sizeof(c_name), alignof(c_name)), \
                 #c_name " is not laid out as host/abi.def declares");
-#define QUARLO_ABI_CALLBACK(ret, c_name, rust_name, params)
-#define QUARLO_ABI_FUNCTION(ret, name, params)
-#include "host/abi.def"
-#undef QUARLO_ABI_SCALAR
-#undef QUARLO_ABI_CONST
-#undef QUARLO_ABI_POINTER
-#undef QUARLO_ABI_RECORD
-#undef QUARLO_ABI_FIELD
-#undef QUARLO_ABI_END
-#undef QUARLO_ABI_CALLBACK
-#undef QUARLO_ABI_FUNCTION
+#include "host/abi_expand.h"
 
 // A group record's `flag` is the token model's delimiter, a punctuation
 // record's its spacing.

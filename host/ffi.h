@@ -11,34 +11,21 @@ extern "C" {
 #endif
 
 // The codes: those that fit an int as one enumeration, the others as
-// constants of their type (with the types and functions below).
+// constants of their type.
 #define QUARLO_ABI_ENUM_uint8_t(name, value) QUARLO_##name = value,
 #define QUARLO_ABI_ENUM_int32_t(name, value) QUARLO_##name = value,
 #define QUARLO_ABI_ENUM_uint32_t(name, value)
+#define QUARLO_ABI_CONST(type, name, value) QUARLO_ABI_ENUM_##type(name, value)
+enum {
+#include "host/abi_expand.h"
+};
 #define QUARLO_ABI_WIDE_uint8_t(name, value)
 #define QUARLO_ABI_WIDE_int32_t(name, value)
 #define QUARLO_ABI_WIDE_uint32_t(name, value) static const uint32_t QUARLO_##name = value;
-#define QUARLO_ABI_SCALAR(c_type, rust_type, bytes)
-#define QUARLO_ABI_CONST(type, name, value) QUARLO_ABI_ENUM_##type(name, value)
-#define QUARLO_ABI_POINTER(c_name, c_type, rust_type)
-#define QUARLO_ABI_RECORD(c_name, rust_name)
-#define QUARLO_ABI_FIELD(record, type, field)
-#define QUARLO_ABI_END(c_name)
-#define QUARLO_ABI_CALLBACK(ret, c_name, rust_name, params)
-#define QUARLO_ABI_FUNCTION(ret, name, params)
-enum {
-#include "host/abi.def"
-};
-#undef QUARLO_ABI_CONST
-#undef QUARLO_ABI_POINTER
-#undef QUARLO_ABI_RECORD
-#undef QUARLO_ABI_FIELD
-#undef QUARLO_ABI_END
-#undef QUARLO_ABI_CALLBACK
-#undef QUARLO_ABI_FUNCTION
+#define QUARLO_ABI_CONST(type, name, value) QUARLO_ABI_WIDE_##type(name, value)
+#include "host/abi_expand.h"
 
 // The types and functions.
-#define QUARLO_ABI_CONST(type, name, value) QUARLO_ABI_WIDE_##type(name, value)
 #define QUARLO_ABI_POINTER(c_name, c_type, rust_type) typedef c_type c_name;
 #define QUARLO_ABI_RECORD(c_name, rust_name) typedef struct c_name {
 #define QUARLO_ABI_FIELD(record, type, field) type field;
@@ -47,15 +34,7 @@ enum {
   c_name;
 #define QUARLO_ABI_CALLBACK(ret, c_name, rust_name, params) typedef ret(*c_name) params;
 #define QUARLO_ABI_FUNCTION(ret, name, params) ret name params;
-#include "host/abi.def"
-#undef QUARLO_ABI_SCALAR
-#undef QUARLO_ABI_CONST
-#undef QUARLO_ABI_POINTER
-#undef QUARLO_ABI_RECORD
-#undef QUARLO_ABI_FIELD
-#undef QUARLO_ABI_END
-#undef QUARLO_ABI_CALLBACK
-#undef QUARLO_ABI_FUNCTION
+#include "host/abi_expand.h"
 
 #ifdef __cplusplus
 }
