@@ -162,7 +162,7 @@ TEST(HostileInput, DeepFragmentsAroundOneLiteralReadOnce) {
   };
   for (const host::TokenTree& core : cores) {
     test::DeepGroups deep(1000, core, host::Delimiter::None);
-    host::TokenStream out = host::dispatch(host::ROW_CLEAN_PATTERN, deep.stream(), {});
+    host::TokenStream out = host::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
     EXPECT_TRUE(test::same_tokens(out, deep.stream())) << test::to_string(core);
   }
 }
