@@ -15,6 +15,9 @@ use std::path::{Path, PathBuf};
 use std::process::{Command, Stdio};
 use std::time::SystemTime;
 
+#[path = "host/abi_gen.rs"]
+mod abi_gen;
+
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     println!("cargo:rerun-if-changed=build.rs");
@@ -35,6 +38,8 @@ pub struct Variant {
 /// library in `OUT_DIR` and tells cargo to link it and the C++ runtime.
 pub fn build_core(root: &Path, variant: &Variant) {
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
+    // The Rust half of the bridge's ABI, from the table the C++ includes.
+    abi_gen::write(root, &out);
     let description = Description::read(root);
     rerun_lines(root, &description);
 

@@ -12,6 +12,7 @@
 #include "host/dispatch.h"
 #include "host/ffi.h"
 #include "host/tokens.h"
+#include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 
 namespace {
@@ -58,14 +59,14 @@ void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args
 
 void BM_test_typical(benchmark::State& state) {
   static const TokenStream item = lexed(quarlo::bench::typical_test());
-  run_dispatch(state, quarlo::host::ROW_TEST, TokenStream{}, item);
+  run_dispatch(state, quarlo::ROW_TEST, TokenStream{}, item);
 }
 BENCHMARK(BM_test_typical);
 
 void BM_main_typical(benchmark::State& state) {
   static const TokenStream args = lexed(quarlo::bench::typical_main_args());
   static const TokenStream item = lexed(quarlo::bench::typical_main());
-  run_dispatch(state, quarlo::host::ROW_MAIN, args, item);
+  run_dispatch(state, quarlo::ROW_MAIN, args, item);
 }
 BENCHMARK(BM_main_typical);
 
@@ -83,14 +84,14 @@ BENCHMARK(BM_copy_only);
 void BM_statements(benchmark::State& state) {
   const TokenStream item =
       lexed(quarlo::bench::statements_main(static_cast<size_t>(state.range(0))));
-  run_dispatch(state, quarlo::host::ROW_MAIN, TokenStream{}, item);
+  run_dispatch(state, quarlo::ROW_MAIN, TokenStream{}, item);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count_all(item)));
 }
 BENCHMARK(BM_statements)->Arg(1000)->Arg(10000)->Arg(100000);
 
 void BM_select_64(benchmark::State& state) {
   static const TokenStream input = lexed(quarlo::bench::select_branches(64));
-  run_dispatch(state, quarlo::host::ROW_DECLARE_OUTPUT_ENUM, input, TokenStream{});
+  run_dispatch(state, quarlo::ROW_DECLARE_OUTPUT_ENUM, input, TokenStream{});
 }
 BENCHMARK(BM_select_64);
 
@@ -165,14 +166,14 @@ void run_ffi(benchmark::State& state, uint32_t row, const std::string& args_text
 }
 
 void BM_ffi_test_typical(benchmark::State& state) {
-  run_ffi(state, quarlo::host::ROW_TEST, "", quarlo::bench::typical_test());
+  run_ffi(state, quarlo::ROW_TEST, "", quarlo::bench::typical_test());
 }
 BENCHMARK(BM_ffi_test_typical);
 
 // About 250,000 tokens, nearly all inside nested blocks that the macro never
 // opens: the cost should be that of the few top-level trees.
 void BM_ffi_huge_nested(benchmark::State& state) {
-  run_ffi(state, quarlo::host::ROW_MAIN, "", quarlo::bench::nested_main(250000));
+  run_ffi(state, quarlo::ROW_MAIN, "", quarlo::bench::nested_main(250000));
 }
 BENCHMARK(BM_ffi_huge_nested);
 

@@ -93,7 +93,7 @@ void check_well_formed(const TokenStream& stream, const LeafSet& came_in) {
         break;
       default:
         FUZZ_CHECK(came_in.has(tree) || relexes_as_itself(tree),
-                   std::string("made-up ") + host::kind_name(tree.kind()) + " `" +
+                   std::string("made-up ") + (tree.is_ident() ? "identifier" : "literal") + " `" +
                        std::string(tree.text()) + "` does not lex back as itself");
     }
   }

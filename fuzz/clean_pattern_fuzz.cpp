@@ -9,6 +9,7 @@
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
 #include "host/dispatch.h"
+#include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pattern = decode_stream(in, spans);
   }
   quarlo::host::TokenStream none;
-  Expansion e = expand(quarlo::host::ROW_CLEAN_PATTERN, pattern, none, spans.last());
-  check_row(quarlo::host::ROW_CLEAN_PATTERN, pattern, none, e);
+  Expansion e = expand(quarlo::ROW_CLEAN_PATTERN, pattern, none, spans.last());
+  check_row(quarlo::ROW_CLEAN_PATTERN, pattern, none, e);
   return 0;
 }

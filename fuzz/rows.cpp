@@ -10,6 +10,7 @@
 #include "fuzz/checks.h"
 #include "host/dispatch.h"
 #include "host/error.h"
+#include "src/macro_rows.h"
 
 namespace quarlo::fuzz {
 namespace {
@@ -84,7 +85,7 @@ void check_clean_pattern(const TokenStream& args, const TokenStream& out) {
 }  // namespace
 
 void check_row(uint32_t row, const TokenStream& args, const TokenStream& item, const Expansion& e) {
-  if (row == host::ROW_DECLARE_OUTPUT_ENUM) {
+  if (row == quarlo::ROW_DECLARE_OUTPUT_ENUM) {
     check_output_enum(args, e);
     return;
   }
@@ -94,13 +95,13 @@ void check_row(uint32_t row, const TokenStream& args, const TokenStream& item, c
   came_in.add(item);
   check_well_formed(e.output, came_in);
   switch (row) {
-    case host::ROW_MAIN_FAIL:
+    case quarlo::ROW_MAIN_FAIL:
       check_fixed_error(e.output, "The #[quarlo::main] macro requires rt or rt-multi-thread.");
       break;
-    case host::ROW_TEST_FAIL:
+    case quarlo::ROW_TEST_FAIL:
       check_fixed_error(e.output, "The #[quarlo::test] macro requires rt or rt-multi-thread.");
       break;
-    case host::ROW_CLEAN_PATTERN:
+    case quarlo::ROW_CLEAN_PATTERN:
       FUZZ_CHECK(compile_errors(e.output).empty(), "the pattern cleaner reported an error");
       check_clean_pattern(args, e.output);
       break;

@@ -8,70 +8,14 @@ use std::ffi::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU8, Ordering};
 
-const IDENT: u8 = 0;
-const PUNCT: u8 = 1;
-const LITERAL: u8 = 2;
-const GROUP: u8 = 3;
-/// Source text of call-site trees, lexed here in one step.
-const TEXT: u8 = 4;
-const OK: i32 = 0;
-/// Set in a result's span handle: the token points at the source text of the
-/// span the other bits name but reads as written by the macro, so it gets
-/// the call site located there.
-const MACRO_MADE: u32 = 0x8000_0000;
-
-#[repr(C)]
-#[derive(Clone, Copy)]
-struct InToken {
-    kind: u8,
-    flag: u8,
-    span: u32,
-    handle: u32,
-    text: *const u8,
-    len: usize,
+/// The C ABI: record structs, codes and the core's functions, written by the
+/// build script from `host/abi.def`, which the C++ side includes too.
+mod abi {
+    // The table declares codes that only the C++ side reads.
+    #![allow(dead_code)]
+    include!(concat!(env!("OUT_DIR"), "/abi.rs"));
 }
-
-#[repr(C)]
-struct InStream {
-    tokens: *const InToken,
-    len: usize,
-}
-
-#[repr(C)]
-#[derive(Clone, Copy)]
-struct OutToken {
-    kind: u8,
-    flag: u8,
-    span: u32,
-    handle: u32,
-    count: u32,
-    text_offset: usize,
-    text_len: usize,
-}
-
-#[repr(C)]
-struct Output {
-    tokens: *mut OutToken,
-    len: usize,
-    text: *mut u8,
-    text_len: usize,
-    message: *mut u8,
-    message_len: usize,
-}
-
-type OpenGroup = extern "C" fn(*mut c_void, u32, *mut InStream) -> i32;
-
-extern "C" {
-    fn quarlo_expand(
-        op: u32,
-        args: InStream,
-        item: InStream,
-        context: *mut c_void,
-        open_group: OpenGroup,
-        out: *mut Output,
-    ) -> i32;
-    fn quarlo_free_output(out: *mut Output);
-}
+use abi::*;
 
 /// Every ASCII character once, so punctuation records can point at static text.
 static ASCII: [u8; 128] = {
@@ -103,6 +47,8 @@ struct Tables {
     /// Whether the host can locate the call site elsewhere; asked at the
     /// first macro-made span of the call (see `macro_made`).
     locates: Cell<Option<bool>>,
+    /// A panic caught in `open_group`, resumed once the core has returned.
+    panic: Option<Box<dyn std::any::Any + Send>>,
 }
 
 impl Tables {
@@ -116,15 +62,22 @@ impl Tables {
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
             locates: Cell::new(None),
+            panic: None,
+        }
+    }
+
+    /// What span handle `handle` stands for, whether or not it is marked
+    /// macro-made.
+    fn origin(&self, handle: u32) -> &Origin {
+        match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
+            Some(origin) => origin,
+            None => panic!("internal error: the core's result has span handle {handle}, which this call never gave out"),
         }
     }
 
     fn span(&self, handle: u32) -> Span {
-        let span = match self.origins.get((handle & !MACRO_MADE) as usize) {
-            Some(origin) => origin.span,
-            None => Span::call_site(),
-        };
-        if handle & MACRO_MADE != 0 {
+        let span = self.origin(handle).span;
+        if handle & SPAN_MACRO_MADE != 0 {
             self.macro_made(span)
         } else {
             span
@@ -154,6 +107,17 @@ impl Tables {
             located
         } else {
             location
+        }
+    }
+
+    /// The group the compiler sent under `handle` (0 is none) and the span
+    /// handle it went out with.
+    fn group(&self, handle: u32) -> Option<&(Group, u32)> {
+        match self.groups.get(handle as usize) {
+            Some(group) => Some(group).filter(|_| handle != 0),
+            None => {
+                panic!("internal error: group handle {handle} was never given out in this call")
+            }
         }
     }
 
@@ -196,7 +160,11 @@ impl Tables {
                 TokenTree::Punct(ref punct) => {
                     let record = InToken {
                         kind: PUNCT,
-                        flag: (punct.spacing() == Spacing::Joint) as u8,
+                        flag: if punct.spacing() == Spacing::Joint {
+                            JOINT
+                        } else {
+                            ALONE
+                        },
                         span: handle,
                         handle: 0,
                         text: &ASCII[punct.as_char() as usize & 127],
@@ -229,10 +197,10 @@ impl Tables {
                 TokenTree::Group(group) => {
                     let span = self.add_span(group.span());
                     let flag = match group.delimiter() {
-                        Delimiter::Parenthesis => 0,
-                        Delimiter::Brace => 1,
-                        Delimiter::Bracket => 2,
-                        Delimiter::None => 3,
+                        Delimiter::Parenthesis => PARENTHESIS,
+                        Delimiter::Brace => BRACE,
+                        Delimiter::Bracket => BRACKET,
+                        Delimiter::None => NO_DELIMITER,
                     };
                     self.groups.push((group, span));
                     let handle = (self.groups.len() - 1) as u32;
@@ -252,49 +220,67 @@ impl Tables {
     }
 }
 
+/// Hands the core the children of group `handle`. A panic stays on this side:
+/// kept in the tables and resumed by `expand` once the core has unwound, as
+/// the compiler's own bridge carries a panic back to its caller.
 extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) -> i32 {
+    // SAFETY: `context` is the `Tables` that `expand` passed for this call.
+    let tables = unsafe { &mut *(context as *mut Tables) };
     let result = catch_unwind(AssertUnwindSafe(|| {
-        // SAFETY: `context` is the `Tables` that `expand` passed for this call.
-        let tables = unsafe { &mut *(context as *mut Tables) };
-        let group = tables.groups.get(handle as usize)?.0.stream();
+        let group = match tables.group(handle) {
+            Some((group, _)) => group.stream(),
+            None => panic!("internal error: the core opened group handle 0, which is no group"),
+        };
         let records = tables.records(group);
         tables.scratch = records;
-        Some(InStream {
+        InStream {
             tokens: tables.scratch.as_ptr(),
             len: tables.scratch.len(),
-        })
+        }
     }));
     match result {
-        Ok(Some(stream)) => {
+        Ok(stream) => {
             // SAFETY: the core passes a valid pointer to write the result to.
             unsafe { *out = stream };
             0
         }
-        _ => 1,
+        Err(panic) => {
+            tables.panic.get_or_insert(panic);
+            1
+        }
     }
 }
 
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
-        0 => Delimiter::Parenthesis,
-        1 => Delimiter::Brace,
-        2 => Delimiter::Bracket,
-        _ => Delimiter::None,
+        PARENTHESIS => Delimiter::Parenthesis,
+        BRACE => Delimiter::Brace,
+        BRACKET => Delimiter::Bracket,
+        NO_DELIMITER => Delimiter::None,
+        _ => panic!("internal error: the core's result has a group of unknown delimiter {flag}"),
     }
 }
 
-/// The text of a record: its bytes, or `?` when they are not UTF-8.
+/// The text of a record, which the core writes as UTF-8.
 fn as_text(bytes: &[u8]) -> &str {
-    std::str::from_utf8(bytes).unwrap_or("?")
+    match std::str::from_utf8(bytes) {
+        Ok(text) => text,
+        Err(e) => {
+            panic!(
+                "internal error: the core's result has text that is not UTF-8 ({e}): `{}`",
+                String::from_utf8_lossy(bytes)
+            )
+        }
+    }
 }
 
 fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
-    let origin = tables.origins.get(token.span as usize);
-    if let Some(Origin {
+    let origin = tables.origin(token.span);
+    if let Origin {
         leaf: Some(original),
         text: original_text,
         ..
-    }) = origin
+    } = origin
     {
         // The leaf the compiler sent, when the core hands it back unchanged.
         let unchanged = match original {
@@ -308,15 +294,12 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             }
             TokenTree::Group(_) => false,
         };
-        if unchanged {
+        // A macro-made span is never the leaf's own: no leaf is reused for it.
+        if unchanged && token.span & SPAN_MACRO_MADE == 0 {
             return original.clone();
         }
     }
-    // A macro-made handle finds no origin above, so no leaf is reused for it.
-    let span = match origin {
-        Some(origin) => origin.span,
-        None => tables.span(token.span),
-    };
+    let span = tables.span(token.span);
     match token.kind {
         IDENT => {
             // Byte tests: each library call costs in an unoptimised build.
@@ -332,15 +315,15 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             } else {
                 Spacing::Alone
             };
-            let ch = match bytes.first() {
-                Some(&b) if b < 128 => b as char,
-                _ => as_text(bytes).chars().next().unwrap_or('?'),
+            let ch = match bytes {
+                [b] if *b < 128 => *b as char,
+                _ => panic!("internal error: the core's result has punctuation {bytes:?}, not one character"),
             };
             let mut punct = Punct::new(ch, spacing);
             punct.set_span(span);
             punct.into()
         }
-        _ => {
+        LITERAL => {
             let text = as_text(bytes);
             let integer = match bytes.first() {
                 Some(b) if b.is_ascii_digit() => plain_integer(text),
@@ -356,6 +339,7 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             literal.set_span(span);
             literal.into()
         }
+        kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
     }
 }
 
@@ -530,17 +514,17 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
 
 /// Rebuilds the core's prefix-ordered records into a stream, without
 /// recursing on nesting depth.
-fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
+fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
     struct Frame {
         delimiter: Delimiter,
         span: Span,
-        left: u32,
+        left: usize,
         level: Level,
     }
     let mut stack = vec![Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
-        left: u32::MAX,
+        left: top_level,
         level: Level::with_capacity(tokens.len()),
     }];
     let close_full = |stack: &mut Vec<Frame>| {
@@ -555,16 +539,18 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
     };
     for token in tokens {
         let top = stack.last_mut().expect("nonempty stack");
-        top.left = top.left.wrapping_sub(1);
+        // Only the top level can be full here: a full group is closed.
+        if top.left == 0 {
+            panic!(
+                "internal error: the core's result has more top-level records than it announced"
+            );
+        }
+        top.left -= 1;
         // Whether the innermost open group is now complete: asked here, where
         // it is known, instead of looking at the stack after every token.
         let full = if token.kind == GROUP {
             let span = tables.span(token.span);
-            if let Some((original, original_span)) = tables
-                .groups
-                .get(token.handle as usize)
-                .filter(|_| token.handle != 0)
-            {
+            if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
                 let mut group = original.clone();
@@ -577,13 +563,21 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
                 stack.push(Frame {
                     delimiter: delimiter(token.flag),
                     span,
-                    left: token.count,
+                    left: token.count as usize,
                     level: Level::with_capacity((token.count as usize).min(tokens.len())),
                 });
                 token.count == 0
             }
         } else {
-            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
+            let bytes = match token.text_offset.checked_add(token.text_len) {
+                Some(end) if end <= text.len() => &text[token.text_offset..end],
+                _ => panic!(
+                    "internal error: the core's result has text at {}..+{} of {} bytes",
+                    token.text_offset,
+                    token.text_len,
+                    text.len()
+                ),
+            };
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
@@ -601,6 +595,12 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], text: &[u8]) -> TokenStream {
             close_full(&mut stack);
         }
     }
+    if stack.len() > 1 {
+        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
+    }
+    if stack[0].left != 0 {
+        panic!("internal error: the core's result has fewer top-level records than it announced");
+    }
     let root = stack.into_iter().next().expect("root frame");
     root.level.finish()
 }
@@ -613,6 +613,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     let mut out = Output {
         tokens: std::ptr::null_mut(),
         len: 0,
+        top_level: 0,
         text: std::ptr::null_mut(),
         text_len: 0,
         message: std::ptr::null_mut(),
@@ -645,7 +646,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             )
         };
         Ok(catch_unwind(AssertUnwindSafe(|| {
-            rebuild(&tables, tokens, text)
+            rebuild(&tables, tokens, out.top_level, text)
         })))
     } else {
         // SAFETY: on failure the core hands back `message_len` bytes of message.
@@ -654,6 +655,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
     unsafe { quarlo_free_output(&mut out) };
+    if let Some(panic) = tables.panic.take() {
+        std::panic::resume_unwind(panic);
+    }
     match result {
         Ok(Ok(stream)) => stream,
         Ok(Err(panic)) => std::panic::resume_unwind(panic),

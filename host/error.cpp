@@ -1,19 +1,9 @@
 // Error values and their compile_error! rendering.
 #include "host/error.h"
 
-#include <exception>
-
 namespace quarlo::host {
 
-namespace {
-
-struct WrongAlternative : std::exception {
-  const char* what() const noexcept override { return "a result read on the wrong side"; }
-};
-
-}  // namespace
-
-void wrong_alternative() { throw WrongAlternative{}; }
+void wrong_alternative() { internal_error("a result read on the wrong side"); }
 
 Error Error::covering(const TokenStream& tokens, std::string message) {
   if (tokens.is_empty()) return at(Span::call_site(), std::move(message));

@@ -10,9 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "host/abi_layout.h"
 #include "host/dispatch.h"
 #include "host/out_records.h"
+#include "host/stack.h"
 #include "host/tokens.h"
+
+#ifdef QUARLO_FAULT_INJECTION
+// Test builds of the core only (defined by the fault-injection tests): arms
+// the faults that marker identifiers at the top level of the input ask for,
+// and applies those that corrupt what crosses the bridge.
+void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
+uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept;
+void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& text);
+#endif
 
 namespace quarlo::host {
 
@@ -37,14 +48,24 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::fixed(TokenKind::Ident, std::string_view(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
-        stream.push(TokenTree::punct(t.len > 0 ? t.text[0] : '?',
-                                     t.flag ? Spacing::Joint : Spacing::Alone, span));
+        if (t.len != 1)
+          throw HostFailure{
+              "internal error: the compiler bridge sent punctuation "
+              "that is not one character"};
+        stream.push(TokenTree::punct(t.text[0], t.flag ? Spacing::Joint : Spacing::Alone, span));
         break;
       case QUARLO_LITERAL:
         stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
         break;
+      case QUARLO_GROUP:
+        if (t.flag > QUARLO_NO_DELIMITER)
+          throw HostFailure{
+              "internal error: the compiler bridge sent a group of unknown delimiter"};
+        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span));
+        break;
       default:
-        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag & 3), t.handle, span));
+        throw HostFailure{"internal error: the compiler bridge sent a record of unknown kind " +
+                          std::to_string(t.kind)};
     }
   }
   return stream;
@@ -55,6 +76,9 @@ class BridgeHost final : public Host {
   BridgeHost(void* context, QuarloOpenGroup open) : context_(context), open_(open) {}
 
   TokenStream open_group(GroupHandle handle) override {
+#ifdef QUARLO_FAULT_INJECTION
+    handle = quarlo_fault_group_handle(handle);
+#endif
     QuarloInStream children{nullptr, 0};
     if (open_(context_, handle, &children) != 0)
       throw HostFailure{"the compiler bridge failed to open a group"};
@@ -65,6 +89,24 @@ class BridgeHost final : public Host {
   void* context_;
   QuarloOpenGroup open_;
 };
+
+// How many of `records` stand at the top level, each group's children
+// skipped by their count.
+size_t top_level_records(const std::vector<QuarloOutToken>& records) {
+  size_t top = 0;
+  std::vector<uint32_t> left;  // children still to come, innermost last
+  for (const QuarloOutToken& record : records) {
+    if (left.empty()) {
+      ++top;
+    } else {
+      --left.back();
+    }
+    if (record.kind == QUARLO_GROUP && record.handle == NO_GROUP_HANDLE && record.count > 0)
+      left.push_back(record.count);
+    while (!left.empty() && left.back() == 0) left.pop_back();
+  }
+  return top;
+}
 
 template <typename T>
 T* copy_out(const T* data, size_t n) {
@@ -90,36 +132,25 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 }  // namespace
 }  // namespace quarlo::host
 
-#ifdef QUARLO_FAULT_INJECTION
-// Test builds of the core only: arms the faults that marker identifiers at
-// the top level of the input ask for (defined by the fault-injection tests).
-void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
-// The bridge's own round-trip check, answered outside the macro table (row
-// `QUARLO_ROW_BRIDGE_ECHO`, defined by the same tests).
-quarlo::host::TokenStream quarlo_bridge_echo(const quarlo::host::TokenStream& args);
-constexpr uint32_t QUARLO_ROW_BRIDGE_ECHO = 255;
-#endif
-
-extern "C" int quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item, void* context,
-                             QuarloOpenGroup open_group, QuarloOutput* out) {
+extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
+                                 void* context, QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
   *out = QuarloOutput{};
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_arm_faults(args, item);
 #endif
   try {
+    StackScope stack;
     BridgeHost host(context, open_group);
     HostScope scope(&host);
-#ifdef QUARLO_FAULT_INJECTION
-    TokenStream result = op == QUARLO_ROW_BRIDGE_ECHO
-                             ? quarlo_bridge_echo(from_records(args))
-                             : dispatch(op, from_records(args), from_records(item));
-#else
     TokenStream result = dispatch(op, from_records(args), from_records(item));
-#endif
     std::vector<QuarloOutToken> records;
     std::string text;
     write_out_records(result, records, text);
+    out->top_level = top_level_records(records);
+#ifdef QUARLO_FAULT_INJECTION
+    quarlo_fault_records(records, text);
+#endif
     out->tokens = copy_out(records.data(), records.size());
     out->len = records.size();
     out->text = copy_out(text.data(), text.size());

@@ -1,8 +1,8 @@
 // Token trees and streams, lazily opened host groups, and the abort path.
 #include "host/tokens.h"
 
-#include <cassert>
 #include <cstring>
+#include <exception>
 #include <new>
 
 namespace quarlo::host {
@@ -11,26 +11,20 @@ thread_local Host* current_host = nullptr;
 
 // Where the characters of a shared text go: right after its header.
 void* memory_after(SharedText* shared) { return shared + 1; }
+
+struct InternalError : std::exception {
+  explicit InternalError(const char* what) : what_(what) {}
+  const char* what() const noexcept override { return what_; }
+  const char* what_;
+};
 }  // namespace
 
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
-const char* kind_name(TokenKind kind) {
-  switch (kind) {
-    case TokenKind::Ident:
-      return "identifier";
-    case TokenKind::Punct:
-      return "punctuation";
-    case TokenKind::Literal:
-      return "literal";
-    case TokenKind::Group:
-      return "group";
-  }
-  return "?";
-}
-
 void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
+
+void internal_error(const char* what) { throw InternalError(what); }
 
 void TokenStream::extend(const TokenStream& other) {
   trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
@@ -95,7 +89,7 @@ TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
   t.head_.kind = TokenKind::Group;
   t.head_.delim = delim;
   t.head_.span = span;
-  t.repr_.body = new GroupBody{NO_GROUP_HANDLE, true, false, 1, std::move(stream)};
+  t.repr_.body = new GroupBody{NO_GROUP_HANDLE, true, 1, std::move(stream)};
   t.head_.storage = Storage::Group;
   return t;
 }
@@ -105,7 +99,7 @@ TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) 
   t.head_.kind = TokenKind::Group;
   t.head_.delim = delim;
   t.head_.span = span;
-  t.repr_.body = new GroupBody{handle, false, false, 1, TokenStream()};
+  t.repr_.body = new GroupBody{handle, false, 1, TokenStream()};
   t.head_.storage = Storage::Group;
   return t;
 }
@@ -125,7 +119,8 @@ void TokenTree::release_slow() {
 }
 
 const TokenStream& TokenTree::stream() const {
-  assert(head_.storage == Storage::Group);
+  if (head_.storage != Storage::Group)
+    internal_error("the contents of a token tree that is not a group were asked for");
   GroupBody& body = *repr_.body;
   if (!body.loaded) {
     if (current_host == nullptr)
@@ -136,20 +131,8 @@ const TokenStream& TokenTree::stream() const {
   return body.stream;
 }
 
-TokenStream& TokenTree::mutable_stream() {
-  stream();
-  GroupBody*& body = repr_.body;
-  if (body->refs > 1) {
-    GroupBody* own = new GroupBody{body->handle, true, body->touched, 1, body->stream};
-    --body->refs;
-    body = own;
-  }
-  body->touched = true;
-  return body->stream;
-}
-
 GroupHandle TokenTree::unchanged_handle() const {
-  if (head_.storage != Storage::Group || repr_.body->touched) return NO_GROUP_HANDLE;
+  if (head_.storage != Storage::Group) return NO_GROUP_HANDLE;
   return repr_.body->handle;
 }
 

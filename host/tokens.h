@@ -37,8 +37,6 @@ struct Span {
 };
 
 enum class TokenKind : uint8_t { Ident, Punct, Literal, Group };
-// "identifier", "punctuation", "literal" or "group", for messages.
-const char* kind_name(TokenKind kind);
 enum class Spacing : uint8_t { Alone, Joint };
 enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 
@@ -78,15 +76,13 @@ class TokenStream {
   std::vector<TokenTree> trees_;
 };
 
-// The contents of a group, shared between copies until one of them changes
-// it. `handle` names the host's original group; `touched` records that the
-// stream was handed out for modification, after which the handle no longer
-// describes these contents. `refs` counts the trees sharing it; the count is
-// not atomic, as the trees of one macro call stay on the thread running it.
+// The contents of a group, shared between copies; never changed once made,
+// so `handle`, the host's original group, describes them for good. `refs`
+// counts the trees sharing it; the count is not atomic, as the trees of one
+// macro call stay on the thread running it.
 struct GroupBody {
   GroupHandle handle = NO_GROUP_HANDLE;
   bool loaded = true;
-  bool touched = false;
   uint32_t refs = 1;
   TokenStream stream;
 };
@@ -166,11 +162,10 @@ class TokenTree {
   void set_spacing(Spacing spacing) { head_.spacing = spacing; }
   Delimiter delimiter() const { return head_.delim; }
 
-  // Group contents; opening a host group fetches its tokens once.
+  // Group contents; opening a host group fetches its tokens once. An internal
+  // error on any other tree.
   const TokenStream& stream() const;
-  // Group contents for modification: detaches from copies and from the host.
-  TokenStream& mutable_stream();
-  // The host's original group while these contents still match it.
+  // The host's original group, for a group that came from the host.
   GroupHandle unchanged_handle() const;
 
  private:
@@ -194,11 +189,9 @@ class TokenTree {
   };
 
   static TokenTree leaf(TokenKind kind, std::string_view text, Span span);
-  // After a move: owns nothing, and reads as an empty text.
-  void forget() {
-    head_.storage = Storage::Inline;
-    head_.len = 0;
-  }
+  // After a move: owns nothing, and reads as a default tree (an empty
+  // identifier), whatever it was before.
+  void forget() { head_ = Head{}; }
   void retain() const;
   void release();
   void release_slow();
@@ -261,6 +254,11 @@ class HostScope {
 
 // Stops the expansion with a message; the host reports the call as failed.
 [[noreturn]] void abort_macro(std::string message);
+
+// A check of the core's own logic failed: throws the internal error that the
+// C ABI reports as a failed call ("internal error in the quarlo macro core:
+// " and `what`), so that no bug in the core ends the compiler.
+[[noreturn]] void internal_error(const char* what);
 
 struct MacroAbort {
   std::string message;

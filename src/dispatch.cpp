@@ -5,8 +5,15 @@
 
 #include "host/error.h"
 #include "src/entry/drivers.h"
+#include "src/macro_rows.h"
 #include "src/select/clean_pattern.h"
 #include "src/select/output_enum.h"
+
+#ifdef QUARLO_FAULT_INJECTION
+// The bridge's own round-trip check, in the test build of the core only
+// (defined by the fault-injection tests).
+quarlo::host::TokenStream quarlo_bridge_echo(const quarlo::host::TokenStream& args);
+#endif
 
 namespace quarlo::host {
 
@@ -34,6 +41,10 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
       return select::declare_output_enum(std::move(args));
     case ROW_CLEAN_PATTERN:
       return select::clean_pattern_macro(std::move(args));
+#ifdef QUARLO_FAULT_INJECTION
+    case ROW_BRIDGE_ECHO:
+      return quarlo_bridge_echo(args);
+#endif
     default:
       abort_macro("this quarlo macro is not available in this build");
   }

@@ -69,14 +69,13 @@ mod bridge;
 
 use proc_macro::TokenStream;
 
-const MAIN: u32 = 0;
-const MAIN_RT: u32 = 1;
-const TEST: u32 = 2;
-const TEST_RT: u32 = 3;
-const MAIN_FAIL: u32 = 4;
-const TEST_FAIL: u32 = 5;
-const DECLARE_OUTPUT_ENUM: u32 = 6;
-const CLEAN_PATTERN: u32 = 7;
+/// The row numbers of the macro table (`src/macros.def`).
+mod rows {
+    // The bridge check's row is used by the fault-injection build alone.
+    #![allow(dead_code)]
+    include!(concat!(env!("OUT_DIR"), "/macro_rows.rs"));
+}
+use rows::*;
 
 /// Runs an `async fn` on a `quarlo` runtime; usually the program's `main`.
 ///
@@ -471,5 +470,5 @@ pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
 #[cfg(quarlo_bridge_probe)]
 #[proc_macro]
 pub fn bridge_priv_echo(input: TokenStream) -> TokenStream {
-    bridge::expand(255, input, TokenStream::new())
+    bridge::expand(BRIDGE_ECHO, input, TokenStream::new())
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "host/limits.h"
+#include "host/stack.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
@@ -12,14 +13,16 @@ inline thread_local size_t nesting_depth = 0;
 }  // namespace detail
 
 // Opens one nesting level for the lifetime of the guard; at most
-// `host::MAX_NESTING_DEPTH` levels may be open on one thread. Every recursive
+// `host::MAX_NESTING_DEPTH` levels may be open on one thread, and none once
+// the macro call's stack runs short (`host::stack_running_short`). Every recursive
 // parse makes one first thing and returns `error(at)` when `!ok()`:
 //
 //   NestingGuard guard;
 //   if (!guard.ok()) return guard.error(c);
 class NestingGuard {
  public:
-  NestingGuard() : ok_(++detail::nesting_depth <= host::MAX_NESTING_DEPTH) {}
+  NestingGuard()
+      : ok_(++detail::nesting_depth <= host::MAX_NESTING_DEPTH && !host::stack_running_short()) {}
   ~NestingGuard() { --detail::nesting_depth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;

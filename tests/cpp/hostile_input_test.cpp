@@ -2,13 +2,18 @@
 // as cases: every token the lexer makes lexes back as itself, a nesting level
 // of generic arguments costs one level of the nesting limit, attributes and
 // lifetimes handed on by `macro_rules!` fragments read as written, a literal
-// deep inside fragments is read in one pass, and an abort crosses the C ABI
-// cleanly.
+// deep inside fragments is read in one pass, an abort crosses the C ABI
+// cleanly, and deep nesting on a short stack ends in the nesting error.
+#include <pthread.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "host/dispatch.h"
 #include "host/ffi.h"
+#include "host/stack.h"
+#include "src/macro_rows.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo {
@@ -52,7 +57,7 @@ std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
 }
 
 size_t errors_after_main(const std::string& item) {
-  return errors_after(host::ROW_MAIN, item).size();
+  return errors_after(quarlo::ROW_MAIN, item).size();
 }
 
 TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
@@ -72,6 +77,42 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
   EXPECT_EQ(errors_after_main("async fn f() -> " + nested("V<", 100000, "u8", ">") + " {}"), 1u);
 }
 
+// Runs `body` on a thread of its own whose stack is `bytes` long.
+void on_a_stack_of(size_t bytes, std::function<void()> body) {
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
+  pthread_t thread;
+  auto run = [](void* f) -> void* {
+    (*static_cast<std::function<void()>*>(f))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &body), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(HostileInput, DeepNestingOnAShortStackIsTheNestingError) {
+  // Nesting well inside the limit, on a thread whose stack is mostly used up
+  // (the compiler's, deep in its own expansion): the parse stops with the
+  // nesting error while enough stack is left, instead of overflowing it.
+  const std::string item = "async fn f() {}";
+  const std::string args = "worker_threads = " + nested("(", 1000, "1", ")");
+  std::vector<std::string> on_a_short_stack;
+  on_a_stack_of(1024 * 1024, [&] {
+    Source parsed_args(args);
+    Source parsed_item(item);
+    host::StackScope scope;
+    host::TokenStream out =
+        host::dispatch(quarlo::ROW_MAIN, parsed_args.tokens(), parsed_item.tokens());
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (out[i].is_ident("compile_error") && i + 2 < out.size())
+        on_a_short_stack.emplace_back(out[i + 2].stream()[0].text());
+    }
+  });
+  EXPECT_EQ(on_a_short_stack, std::vector<std::string>{"\"nesting too deep\""});
+}
+
 int no_groups(void*, uint32_t, QuarloInStream*) { return 1; }
 
 TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
@@ -80,7 +121,7 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   const char* ident = "x";
   QuarloInToken args[] = {{QUARLO_IDENT, 0, 1, 0, ident, 1}};
   QuarloOutput out{};
-  int status = quarlo_expand(host::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
+  int status = quarlo_expand(quarlo::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
                              QuarloInStream{nullptr, 0}, nullptr, &no_groups, &out);
   EXPECT_EQ(status, QUARLO_ABORT);
   ASSERT_NE(out.message, nullptr);
@@ -101,9 +142,9 @@ TEST(HostileInput, FragmentsInAttributesAndLifetimesRead) {
       "async fn f<T>(t: T) where for<«'b»> T: Fn(&«'b» u8) {}",
       "async fn f(x: Box<dyn Send + ««'static»»>) {}",
   };
-  for (const char* item : fine) EXPECT_TRUE(errors_after(host::ROW_MAIN, item).empty()) << item;
+  for (const char* item : fine) EXPECT_TRUE(errors_after(quarlo::ROW_MAIN, item).empty()) << item;
   // A `$m:meta` that is `test` is a second test attribute like `#[test]`.
-  EXPECT_EQ(errors_after(host::ROW_TEST, "#[«test»] async fn t() {}"),
+  EXPECT_EQ(errors_after(quarlo::ROW_TEST, "#[«test»] async fn t() {}"),
             std::vector<std::string>{"\"second test attribute is supplied, consider removing or "
                                      "changing the order of your test attributes\""});
   // A group that holds more than a lifetime is no lifetime.
@@ -121,7 +162,7 @@ TEST(HostileInput, DeepFragmentsAroundOneLiteralReadOnce) {
   };
   for (const host::TokenTree& core : cores) {
     test::DeepGroups deep(1000, core, host::Delimiter::None);
-    host::TokenStream out = host::dispatch(host::ROW_CLEAN_PATTERN, deep.stream(), {});
+    host::TokenStream out = host::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
     EXPECT_TRUE(test::same_tokens(out, deep.stream())) << test::to_string(core);
   }
 }

@@ -105,7 +105,9 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
   TokenStream macro_made = lex("a :: b x c :: d");
   macro_made.trees()[4].set_span(Span::macro_made_at(Span{7}));
   TokenStream user_in_group = lex("f ( a , b ) ; g");
-  user_in_group.trees()[1].mutable_stream().trees()[2].set_span(Span{7});
+  TokenStream user_inside = user_in_group[1].stream();
+  user_inside.trees()[2].set_span(Span{7});
+  user_in_group.trees()[1] = test::regrouped(user_in_group[1], std::move(user_inside));
   std::vector<Case> cases = {
       {"joint and alone punctuation side by side", lex("a += b; c: ::d ..= e && !f -> g"), "T"},
       {"alone punctuation pairs", lex("+ = . . : :"), "T"},

@@ -103,8 +103,8 @@ std::string first_difference(const TokenStream& actual, const TokenStream& expec
     std::string here = path + "[" + std::to_string(i) + "]";
     std::ostringstream why;
     if (a.kind() != e.kind()) {
-      why << "is " << host::kind_name(a.kind()) << " `" << to_string(a) << "`, expected "
-          << host::kind_name(e.kind()) << " `" << to_string(e) << "`";
+      why << "is " << kind_name(a.kind()) << " `" << to_string(a) << "`, expected "
+          << kind_name(e.kind()) << " `" << to_string(e) << "`";
     } else if (a.is_group() && a.delimiter() != e.delimiter()) {
       why << "is delimited by " << open_text(a.delimiter()) << " instead of "
           << open_text(e.delimiter());
@@ -275,10 +275,30 @@ TokenTree nested_groups(size_t depth, TokenTree core, host::Delimiter delim) {
 }
 
 void dismantle(TokenTree tree) {
+  // The copy of the child keeps it alive while its parent goes, so each
+  // assignment frees one level.
   while (tree.is_group() && !tree.stream().is_empty()) {
-    TokenTree child = std::move(tree.mutable_stream().trees().front());
+    TokenTree child = tree.stream().front();
     tree = std::move(child);
   }
+}
+
+TokenTree regrouped(const TokenTree& group, TokenStream stream) {
+  return TokenTree::group(group.delimiter(), std::move(stream), group.span());
+}
+
+const char* kind_name(host::TokenKind kind) {
+  switch (kind) {
+    case host::TokenKind::Ident:
+      return "identifier";
+    case host::TokenKind::Punct:
+      return "punctuation";
+    case host::TokenKind::Literal:
+      return "literal";
+    case host::TokenKind::Group:
+      return "group";
+  }
+  return "?";
 }
 
 DeepGroups::DeepGroups(size_t depth, TokenTree core, host::Delimiter delim) {

@@ -122,6 +122,13 @@ TokenTree nested_groups(size_t depth, TokenTree core,
 // recurse once per level.
 void dismantle(TokenTree tree);
 
+// A group like `group` (delimiter, span) holding `stream`: how a test changes
+// a group's contents, which the core never does.
+TokenTree regrouped(const TokenTree& group, TokenStream stream);
+
+// "identifier", "punctuation", "literal" or "group", for messages.
+const char* kind_name(host::TokenKind kind);
+
 // A stream holding `nested_groups(depth, core, delim)`, dismantled when
 // destroyed.
 class DeepGroups {

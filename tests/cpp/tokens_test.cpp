@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 #include <utility>
 
@@ -65,7 +66,9 @@ TEST(Tokens, GroupContentsAreSharedUntilChanged) {
   TokenTree copy = group;
   EXPECT_EQ(&copy.stream(), &group.stream());
 
-  copy.mutable_stream().push(TokenTree::punct(';'));
+  TokenStream changed = copy.stream();
+  changed.push(TokenTree::punct(';'));
+  copy = test::regrouped(copy, std::move(changed));
   EXPECT_NE(&copy.stream(), &group.stream());
   EXPECT_TRUE(test::same_tokens(group.stream(), "a_long_identifier_shared"));
   EXPECT_TRUE(test::same_tokens(copy.stream(), "a_long_identifier_shared ;"));
@@ -78,11 +81,35 @@ TEST(Tokens, GroupContentsAreSharedUntilChanged) {
                                 "a_long_identifier_shared a_long_identifier_shared "
                                 "a_long_identifier_shared"));
 
-  // A host group keeps naming the host's group until handed out to change.
+  // A copy of a host group names the host's group; a group made here, none.
   TokenTree host = TokenTree::host_group(Delimiter::Brace, 5, SPAN);
   TokenTree host_copy = host;
   EXPECT_EQ(host_copy.unchanged_handle(), 5u);
   EXPECT_EQ(TokenTree::group(Delimiter::Brace, inner).unchanged_handle(), NO_GROUP_HANDLE);
+}
+
+// A moved-from tree is a default one, whatever it was; asking a tree that is
+// not a group for its contents is an internal error thrown to the C ABI,
+// never an abort of the compiler.
+TEST(Tokens, MovedFromTreesAndMisuseAreSafe) {
+  TokenStream inner;
+  inner.push(TokenTree::ident("a_long_identifier_shared"));
+  for (TokenTree tree : {TokenTree::group(Delimiter::Brace, inner, SPAN), TokenTree::punct('+'),
+                         TokenTree::literal("\"a long literal, not inline\"", SPAN)}) {
+    TokenTree taken = std::move(tree);
+    EXPECT_TRUE(tree.is_ident());  // NOLINT(bugprone-use-after-move): the point
+    EXPECT_EQ(tree.text(), "");
+    EXPECT_EQ(tree.span(), Span::call_site());
+    EXPECT_EQ(tree.unchanged_handle(), NO_GROUP_HANDLE);
+  }
+  for (const TokenTree& leaf : {TokenTree::ident("x"), TokenTree()}) {
+    try {
+      (void)leaf.stream();
+      ADD_FAILURE() << "no internal error";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), "the contents of a token tree that is not a group were asked for");
+    }
+  }
 }
 
 }  // namespace

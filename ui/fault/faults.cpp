@@ -5,35 +5,74 @@
 //   quarlo_fault_foreign_N    the allocation after N throws an int
 //   quarlo_fault_oom_N        every allocation after N throws std::bad_alloc,
 //                             until the call ends: memory has run out
+// Others make the core hand the bridge what it must refuse, counted in
+// records of the result (or groups the core opens):
+//   quarlo_fault_span_N       record N carries a span handle never given out
+//   quarlo_fault_handle_N     the first group record from N on names a group
+//                             handle never given out
+//   quarlo_fault_children_N   the first group record from N on announces more
+//                             children than records follow it
+//   quarlo_fault_fewer_N      the first group record from N on announces one
+//                             child fewer than it has
+//   quarlo_fault_utf8_N       the first leaf record from N on gets a byte
+//                             that is not UTF-8
+//   quarlo_fault_open_N       the core opens group handle N + 1000000, never
+//                             given out
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/ffi.h"
 
 namespace {
 
-enum class Fault { None, Exception, Foreign, OutOfMemory };
+enum class Fault {
+  None,
+  Exception,
+  Foreign,
+  OutOfMemory,
+  Span,
+  Handle,
+  Children,
+  Fewer,
+  Utf8,
+  Open
+};
 
 thread_local Fault armed = Fault::None;
 thread_local size_t allocations_left = 0;
+// The record faults: which, and at which record.
+thread_local Fault record_fault = Fault::None;
+thread_local size_t record_at = 0;
 
-constexpr std::string_view MARKERS[] = {"quarlo_fault_exception_", "quarlo_fault_foreign_",
-                                        "quarlo_fault_oom_"};
+// In the order of `Fault`, from `Exception` on.
+constexpr std::string_view MARKERS[] = {
+    "quarlo_fault_exception_", "quarlo_fault_foreign_", "quarlo_fault_oom_",
+    "quarlo_fault_span_",      "quarlo_fault_handle_",  "quarlo_fault_children_",
+    "quarlo_fault_fewer_",     "quarlo_fault_utf8_",    "quarlo_fault_open_"};
+constexpr size_t ALLOCATION_FAULTS = 3;
 
 void arm_from(QuarloInStream stream) {
   for (size_t i = 0; i < stream.len; ++i) {
     const QuarloInToken& token = stream.tokens[i];
     if (token.kind != QUARLO_IDENT) continue;
     std::string_view text(token.text, token.len);
-    for (size_t m = 0; m < 3; ++m) {
+    for (size_t m = 0; m < std::size(MARKERS); ++m) {
       if (text.substr(0, MARKERS[m].size()) != MARKERS[m]) continue;
       size_t count = 0;
       for (char c : text.substr(MARKERS[m].size())) count = count * 10 + (c - '0');
-      armed = static_cast<Fault>(m + 1);
-      allocations_left = count;
+      if (m < ALLOCATION_FAULTS) {
+        armed = static_cast<Fault>(m + 1);
+        allocations_left = count;
+      } else {
+        record_fault = static_cast<Fault>(m + 1);
+        record_at = count;
+      }
     }
   }
 }
@@ -59,8 +98,44 @@ void* allocate(size_t size) {
 
 void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept {
   armed = Fault::None;
+  record_fault = Fault::None;
   arm_from(args);
   arm_from(item);
+}
+
+uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept {
+  if (record_fault != Fault::Open) return handle;
+  return static_cast<uint32_t>(record_at + 1000000);
+}
+
+void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& text) {
+  for (size_t i = record_at; i < records.size(); ++i) {
+    QuarloOutToken& record = records[i];
+    bool group = record.kind == QUARLO_GROUP;
+    switch (record_fault) {
+      case Fault::Span:
+        record.span = 0xfffffff0;
+        return;
+      case Fault::Handle:
+        if (!group) continue;
+        record.handle = 0xfffffff0;
+        return;
+      case Fault::Children:
+        if (!group || record.handle != 0) continue;
+        record.count += static_cast<uint32_t>(records.size());
+        return;
+      case Fault::Fewer:
+        if (!group || record.handle != 0 || record.count == 0) continue;
+        --record.count;
+        return;
+      case Fault::Utf8:
+        if (group || record.kind == QUARLO_TEXT || record.text_len == 0) continue;
+        text[record.text_offset] = static_cast<char>(0xff);
+        return;
+      default:
+        return;
+    }
+  }
 }
 
 void* operator new(size_t size) { return allocate(size); }
