@@ -131,6 +131,32 @@ impl Tables {
         (self.origins.len() - 1) as u32
     }
 
+    /// The record of an identifier or literal, whose origin keeps the tree
+    /// and its text; the text's bytes stay put while the table lives.
+    fn text_leaf(
+        &mut self,
+        kind: u8,
+        handle: u32,
+        span: Span,
+        text: String,
+        tree: TokenTree,
+    ) -> InToken {
+        let record = InToken {
+            kind,
+            flag: 0,
+            span: handle,
+            handle: 0,
+            text: text.as_ptr(),
+            len: text.len(),
+        };
+        self.origins.push(Origin {
+            span,
+            leaf: Some(tree),
+            text,
+        });
+        record
+    }
+
     fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
@@ -142,20 +168,7 @@ impl Tables {
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), ident.to_string());
-                    let record = InToken {
-                        kind: IDENT,
-                        flag: 0,
-                        span: handle,
-                        handle: 0,
-                        text: text.as_ptr(),
-                        len: text.len(),
-                    };
-                    self.origins.push(Origin {
-                        span,
-                        leaf: Some(tree),
-                        text,
-                    });
-                    record
+                    self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
                     let record = InToken {
@@ -179,20 +192,7 @@ impl Tables {
                 }
                 TokenTree::Literal(ref literal) => {
                     let (span, text) = (literal.span(), literal.to_string());
-                    let record = InToken {
-                        kind: LITERAL,
-                        flag: 0,
-                        span: handle,
-                        handle: 0,
-                        text: text.as_ptr(),
-                        len: text.len(),
-                    };
-                    self.origins.push(Origin {
-                        span,
-                        leaf: Some(tree),
-                        text,
-                    });
-                    record
+                    self.text_leaf(LITERAL, handle, span, text, tree)
                 }
                 TokenTree::Group(group) => {
                     let span = self.add_span(group.span());
