@@ -150,8 +150,8 @@ void run_ffi(benchmark::State& state, uint32_t row, const std::string& args_text
   size_t out_records = 0;
   for (auto _ : state) {
     QuarloOutput out;
-    int status = quarlo_expand(row, host.records(args_handle), host.records(item_handle), &host,
-                               &RecordHost::open, &out);
+    int status = quarlo_expand(row, host.records(args_handle), host.records(item_handle),
+                               QuarloUnicodeVersion{17, 0, 0}, &host, &RecordHost::open, &out);
     out_records = out.len;
     if (status != QUARLO_OK) {
       std::string message(out.message != nullptr ? out.message : "", out.message_len);

@@ -176,9 +176,10 @@ Expansion expand(uint32_t row, const TokenStream& args, const TokenStream& item,
   std::vector<QuarloInToken> item_records = compiler.records(item);
   QuarloOutput out{};
   Expansion result;
-  result.status = quarlo_expand(row, QuarloInStream{arg_records.data(), arg_records.size()},
-                                QuarloInStream{item_records.data(), item_records.size()}, &compiler,
-                                &StandInCompiler::open_group, &out);
+  result.status =
+      quarlo_expand(row, QuarloInStream{arg_records.data(), arg_records.size()},
+                    QuarloInStream{item_records.data(), item_records.size()},
+                    QuarloUnicodeVersion{17, 0, 0}, &compiler, &StandInCompiler::open_group, &out);
   result.groups_opened = compiler.opened();
   result.open_refused = compiler.refused();
   if (result.status == QUARLO_OK) {

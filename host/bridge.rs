@@ -619,6 +619,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
         message: std::ptr::null_mut(),
         message_len: 0,
     };
+    let (major, minor, update) = char::UNICODE_VERSION;
     // SAFETY: the records and the tables outlive the call; the core fills
     // `out`, which is released below with the core's own free function.
     let status = unsafe {
@@ -631,6 +632,11 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             InStream {
                 tokens: item.as_ptr(),
                 len: item.len(),
+            },
+            UnicodeVersion {
+                major,
+                minor,
+                update,
             },
             &mut tables as *mut Tables as *mut c_void,
             open_group,

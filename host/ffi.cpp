@@ -73,7 +73,8 @@ TokenStream from_records(QuarloInStream in) {
 
 class BridgeHost final : public Host {
  public:
-  BridgeHost(void* context, QuarloOpenGroup open) : context_(context), open_(open) {}
+  BridgeHost(void* context, QuarloOpenGroup open, QuarloUnicodeVersion unicode)
+      : context_(context), open_(open), unicode_{unicode.major, unicode.minor} {}
 
   TokenStream open_group(GroupHandle handle) override {
 #ifdef QUARLO_FAULT_INJECTION
@@ -85,9 +86,12 @@ class BridgeHost final : public Host {
     return from_records(children);
   }
 
+  UnicodeVersion unicode_version() const override { return unicode_; }
+
  private:
   void* context_;
   QuarloOpenGroup open_;
+  UnicodeVersion unicode_;
 };
 
 // How many of `records` stand at the top level, each group's children
@@ -133,7 +137,8 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 }  // namespace quarlo::host
 
 extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
-                                 void* context, QuarloOpenGroup open_group, QuarloOutput* out) {
+                                 QuarloUnicodeVersion unicode, void* context,
+                                 QuarloOpenGroup open_group, QuarloOutput* out) {
   using namespace quarlo::host;
   *out = QuarloOutput{};
 #ifdef QUARLO_FAULT_INJECTION
@@ -141,7 +146,7 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
 #endif
   try {
     StackScope stack;
-    BridgeHost host(context, open_group);
+    BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);
     TokenStream result = dispatch(op, from_records(args), from_records(item));
     std::vector<QuarloOutToken> records;

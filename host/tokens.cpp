@@ -22,6 +22,10 @@ struct InternalError : std::exception {
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
+UnicodeVersion host_unicode_version() {
+  return current_host != nullptr ? current_host->unicode_version() : xid::TABLE_VERSION;
+}
+
 void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
 
 void internal_error(const char* what) { throw InternalError(what); }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/xid.h"
+
 namespace quarlo::host {
 
 // An opaque source location. Id 0 is always the call site of the macro
@@ -238,7 +240,13 @@ class Host {
  public:
   virtual ~Host() = default;
   virtual TokenStream open_group(GroupHandle handle) = 0;
+  // The Unicode of the compiler's lexer, which makes identifiers of the
+  // core's text.
+  virtual UnicodeVersion unicode_version() const { return xid::TABLE_VERSION; }
 };
+
+// The Unicode of the installed host's lexer; the tables' own without one.
+UnicodeVersion host_unicode_version();
 
 // Installs `host` for the current thread until destroyed.
 class HostScope {

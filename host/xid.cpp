@@ -3,8 +3,12 @@
 
 namespace quarlo::host::xid {
 
-// A binary search written out, so that no file that asks pulls in <algorithm>.
-bool in_ranges(const CharRange* ranges, size_t count, char32_t c) {
+namespace {
+
+// The range of `ranges` that holds `c`, or none. A binary search written out,
+// so that no file that asks pulls in <algorithm>.
+template <typename Range>
+const Range* find_range(const Range* ranges, size_t count, char32_t c) {
   size_t low = 0;
   size_t high = count;
   while (low < high) {
@@ -14,10 +18,23 @@ bool in_ranges(const CharRange* ranges, size_t count, char32_t c) {
     } else if (ranges[mid].first > c) {
       high = mid;
     } else {
-      return true;
+      return &ranges[mid];
     }
   }
-  return false;
+  return nullptr;
+}
+
+}  // namespace
+
+bool in_ranges(const CharRange* ranges, size_t count, char32_t c) {
+  return find_range(ranges, count, c) != nullptr;
+}
+
+bool known_in(const DatedRange* dated, size_t count, char32_t c, UnicodeVersion version) {
+  if (!(version < TABLE_VERSION)) return true;
+  if (version < OLDEST_VERSION) return false;
+  const DatedRange* range = find_range(dated, count, c);
+  return range == nullptr || !(version < range->since);
 }
 
 }  // namespace quarlo::host::xid

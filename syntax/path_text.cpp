@@ -12,18 +12,19 @@ using host::TokenStream;
 using host::TokenTree;
 
 // The end of the identifier starting at `pos`, or `pos` when none starts there.
-size_t skip_ident(std::string_view text, size_t pos) {
+size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion version) {
   host::Utf8Char c = host::decode_utf8(text, pos);
-  if (c.size == 0 || !host::is_ident_start(c.code)) return pos;
+  if (c.size == 0 || !host::is_ident_start(c.code, version)) return pos;
   for (pos += c.size;; pos += c.size) {
     c = host::decode_utf8(text, pos);
-    if (c.size == 0 || !host::is_ident_continue(c.code)) return pos;
+    if (c.size == 0 || !host::is_ident_continue(c.code, version)) return pos;
   }
 }
 
 }  // namespace
 
-std::optional<TokenStream> read_path_text(std::string_view text, host::Span span) {
+std::optional<TokenStream> read_path_text(std::string_view text, host::Span span,
+                                          host::UnicodeVersion version) {
   TokenStream out;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -40,11 +41,11 @@ std::optional<TokenStream> read_path_text(std::string_view text, host::Span span
       continue;
     }
     size_t begin = pos;
-    if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2) != pos + 2) {
-      pos = skip_ident(text, pos + 2);
+    if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2, version) != pos + 2) {
+      pos = skip_ident(text, pos + 2, version);
       if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return std::nullopt;
     } else {
-      pos = skip_ident(text, pos);
+      pos = skip_ident(text, pos, version);
       if (pos == begin) return std::nullopt;
     }
     out.push(TokenTree::ident(text.substr(begin, pos - begin), span));

@@ -11,12 +11,15 @@
 namespace quarlo::syntax {
 
 // The tokens of `text`, every one with `span`: identifiers (`_` or an
-// XID_Start character, then XID_Continue characters), raw identifiers other
+// XID_Start character, then XID_Continue characters, as Unicode `version`
+// has them), raw identifiers other
 // than the names that cannot be raw, and `:` (joint when another `:` follows
 // at once), separated by any whitespace of the language. Nothing for text
 // that holds anything else: a character the lexer would refuse, a literal,
 // other punctuation, a delimiter, a comment, bytes that are not UTF-8. Which
 // sequences of these tokens form a path is the path parser's to decide.
-std::optional<host::TokenStream> read_path_text(std::string_view text, host::Span span);
+std::optional<host::TokenStream> read_path_text(
+    std::string_view text, host::Span span,
+    host::UnicodeVersion version = host::xid::TABLE_VERSION);
 
 }  // namespace quarlo::syntax

@@ -53,7 +53,8 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (!str) return failed(span, field, "path");
   std::string quoted = "\"" + str->value + "\"";
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  std::optional<TokenStream> tokens = syntax::read_path_text(str->value, span.start);
+  std::optional<TokenStream> tokens =
+      syntax::read_path_text(str->value, span.start, host::host_unicode_version());
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.

@@ -122,7 +122,8 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   QuarloInToken args[] = {{QUARLO_IDENT, 0, 1, 0, ident, 1}};
   QuarloOutput out{};
   int status = quarlo_expand(quarlo::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
-                             QuarloInStream{nullptr, 0}, nullptr, &no_groups, &out);
+                             QuarloInStream{nullptr, 0}, QuarloUnicodeVersion{17, 0, 0}, nullptr,
+                             &no_groups, &out);
   EXPECT_EQ(status, QUARLO_ABORT);
   ASSERT_NE(out.message, nullptr);
   EXPECT_EQ(std::string(out.message, out.message_len), "unexpected macro input");

@@ -83,6 +83,48 @@ TEST(PathText, RefusesWhatTheLexerWouldNotMakeAnIdentifierOf) {
   for (const char* text : refused) EXPECT_EQ(read(text), "refused") << text;
 }
 
+// An older compiler's lexer refuses the letters its Unicode lacks, and its
+// `Ident::new` panics on them: the reader refuses them for that version.
+TEST(PathText, RefusesCharactersNewerThanTheHostsUnicode) {
+  struct Case {
+    const char* text;
+    host::UnicodeVersion version;
+    bool taken;
+  };
+  const Case cases[] = {
+      // Kawi letter: Unicode 15.0.
+      {"a\U00011F04", {14, 0}, false},
+      {"a\U00011F04", {15, 0}, true},
+      {"\U00011F04::a", {14, 0}, false},
+      {"r#\U00011F04", {14, 0}, false},
+      {"a\U00011F00", {14, 0}, false},  // a Kawi mark, continuing only
+      {"a\U00011F00", {15, 0}, true},
+      // CJK Extension I: 15.1; Latin letters of 16.0; a letter of 17.0.
+      {"\U0002EBF0", {15, 0}, false},
+      {"\U0002EBF0", {15, 1}, true},
+      {"\uA7CB", {15, 1}, false},
+      {"\uA7CB", {16, 0}, true},
+      {"\U00033479", {16, 0}, false},
+      {"\U00033479", {17, 0}, true},
+      {"\U00033479", {18, 2}, true},
+      // Old characters that joined XID_Continue only in 15.1.
+      {"a\u30FBb", {15, 0}, false},
+      {"a\u30FBb", {15, 1}, true},
+      {"a\u200Db", {14, 0}, false},
+      // Characters of Unicode 14 and before stay taken.
+      {"été::日本::a\u0301", {14, 0}, true},
+      {"\u0870", {14, 0}, true},  // Arabic, new in 14.0
+      // Older than the tables reach: ASCII only.
+      {"quarlo::rt", {13, 0}, true},
+      {"été", {13, 0}, false},
+  };
+  for (const Case& c : cases) {
+    bool taken = syntax::read_path_text(c.text, Span::call_site(), c.version).has_value();
+    EXPECT_EQ(taken, c.taken) << c.text << " at " << int(c.version.major) << "."
+                              << int(c.version.minor);
+  }
+}
+
 TEST(PathText, EveryTokenGetsTheGivenSpanAndColonsAreJointOnlyBeforeAColon) {
   test::Source src("\"::a :: r#b\"");
   Span span = src.span_of("\"::a :: r#b\"");
@@ -129,6 +171,33 @@ TEST(PathText, TheTablesAreSortedAndDisjoint) {
       if (i > 0) {
         EXPECT_GT(t.ranges[i].first, t.ranges[i - 1].last + 1) << i;
       }
+    }
+  }
+}
+
+// Every dated character is one of the property's, dated after the oldest
+// version and no later than the tables', the ranges sorted and apart.
+TEST(PathText, TheDatedRangesAreSortedAndWithinTheirProperty) {
+  using host::xid::DatedRange;
+  struct Table {
+    const DatedRange* dated;
+    size_t count;
+    bool (*has)(char32_t);
+  };
+  for (Table t : {Table{host::xid::XID_START_SINCE, host::xid::XID_START_SINCE_COUNT,
+                        [](char32_t c) { return host::is_ident_start(c); }},
+                  Table{host::xid::XID_CONTINUE_SINCE, host::xid::XID_CONTINUE_SINCE_COUNT,
+                        [](char32_t c) { return host::is_ident_continue(c); }}}) {
+    ASSERT_GT(t.count, 0u);
+    for (size_t i = 0; i < t.count; ++i) {
+      const DatedRange& r = t.dated[i];
+      EXPECT_LE(r.first, r.last) << i;
+      if (i > 0) {
+        EXPECT_GT(r.first, t.dated[i - 1].last) << i;
+      }
+      EXPECT_TRUE(host::xid::OLDEST_VERSION < r.since) << i;
+      EXPECT_FALSE(host::xid::TABLE_VERSION < r.since) << i;
+      EXPECT_TRUE(t.has(r.first) && t.has(r.last)) << std::hex << static_cast<uint32_t>(r.first);
     }
   }
 }
