@@ -52,16 +52,9 @@ def extract(rev):
     return commit, root
 
 
-# Debian's packaged crates, for every cargo command: the macros' build
-# dependency `cc` and the reference crate's syn, quote and proc-macro2.
-DEBIAN_REGISTRY = "/usr/share/cargo/registry"
-DEBIAN_CRATES = [
-    "--offline",
-    "--config",
-    'source.crates-io.replace-with="debian"',
-    "--config",
-    f'source.debian.directory="{DEBIAN_REGISTRY}"',
-]
+# Debian's packaged crates, for every cargo command.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from debian_crates import DEBIAN_CRATES, DEBIAN_REGISTRY  # noqa: E402,F401
 
 
 def core_build():

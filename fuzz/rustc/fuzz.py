@@ -71,13 +71,8 @@ class Case:
         return f"s{self.seed}_c{self.index}"
 
 
-# Debian's packaged crates, for the macros' build-dependency `cc` (as the test
-# command passes them to every cargo command; nothing committed does it).
-DEBIAN_CRATES = [
-    "--offline",
-    "--config", 'source.crates-io.replace-with="debian"',
-    "--config", 'source.debian.directory="/usr/share/cargo/registry"',
-]
+sys.path.insert(0, str(ROOT / "scripts"))
+from debian_crates import DEBIAN_CRATES  # noqa: E402
 
 
 class Toolchain:

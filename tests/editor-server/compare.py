@@ -36,13 +36,8 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.join(ROOT, "build", "editor-server")
-# Debian's packaged crates, for the macros' build-dependency `cc` (as the test
-# command passes them to every cargo command; nothing committed does it).
-DEBIAN_CRATES = [
-    "--offline",
-    "--config", 'source.crates-io.replace-with="debian"',
-    "--config", 'source.debian.directory="/usr/share/cargo/registry"',
-]
+sys.path.insert(0, os.path.join(ROOT, "scripts"))
+from debian_crates import DEBIAN_CRATES  # noqa: E402
 SERVER = "rust-analyzer-proc-macro-srv"
 PROTOCOL = 6
 EDITION_2021 = 2
