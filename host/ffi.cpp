@@ -94,24 +94,6 @@ class BridgeHost final : public Host {
   UnicodeVersion unicode_;
 };
 
-// How many of `records` stand at the top level, each group's children
-// skipped by their count.
-size_t top_level_records(const std::vector<QuarloOutToken>& records) {
-  size_t top = 0;
-  std::vector<uint32_t> left;  // children still to come, innermost last
-  for (const QuarloOutToken& record : records) {
-    if (left.empty()) {
-      ++top;
-    } else {
-      --left.back();
-    }
-    if (record.kind == QUARLO_GROUP && record.handle == NO_GROUP_HANDLE && record.count > 0)
-      left.push_back(record.count);
-    while (!left.empty() && left.back() == 0) left.pop_back();
-  }
-  return top;
-}
-
 template <typename T>
 T* copy_out(const T* data, size_t n) {
   if (n == 0) return nullptr;
@@ -151,8 +133,7 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
     TokenStream result = dispatch(op, from_records(args), from_records(item));
     std::vector<QuarloOutToken> records;
     std::string text;
-    write_out_records(result, records, text);
-    out->top_level = top_level_records(records);
+    out->top_level = write_out_records(result, records, text);
 #ifdef QUARLO_FAULT_INJECTION
     quarlo_fault_records(records, text);
 #endif

@@ -10,14 +10,69 @@
 namespace quarlo::host {
 namespace {
 
-bool ascii_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+// What an ASCII character can be in text written for the compiler's lexer.
+constexpr uint8_t OTHER = 0;
+constexpr uint8_t IDENT_START = 1;
+constexpr uint8_t DIGIT = 2;
+constexpr uint8_t PUNCT = 4;
+
+struct CharClasses {
+  uint8_t of[128] = {};
+};
+
+constexpr CharClasses make_char_classes() {
+  CharClasses table;
+  for (int c = 0; c < 128; ++c) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_') table.of[c] = IDENT_START;
+    if (c >= '0' && c <= '9') table.of[c] = DIGIT;
+    if (is_punct_char(static_cast<char32_t>(c))) table.of[c] = PUNCT;
+  }
+  return table;
 }
-bool ascii_ident_char(char c) { return ascii_ident_start(c) || (c >= '0' && c <= '9'); }
-bool ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr CharClasses CHAR_CLASSES = make_char_classes();
+
+inline uint8_t char_class(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return u < 128 ? CHAR_CLASSES.of[u] : OTHER;
+}
+inline bool ascii_ident_start(char c) { return char_class(c) == IDENT_START; }
+inline bool ascii_ident_char(char c) { return (char_class(c) & (IDENT_START | DIGIT)) != 0; }
+inline bool ascii_digit(char c) { return char_class(c) == DIGIT; }
 
 // The characters the compiler's lexer reads as punctuation on their own.
-bool lone_punct_char(char c) { return is_punct_char(static_cast<unsigned char>(c)); }
+inline bool lone_punct_char(char c) { return char_class(c) == PUNCT; }
+
+// A stack for the walks below: the usual depths live in the walk's own frame,
+// deeper nesting spills to the heap, so that a typical result allocates
+// nothing for its walks.
+template <typename T>
+class WalkStack {
+ public:
+  explicit WalkStack(const T& first) { push(first); }
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  // Valid until the next push.
+  T& back() { return size_ <= INLINE ? inline_[size_ - 1] : spill_[size_ - 1 - INLINE]; }
+  void push(const T& frame) {
+    if (size_ < INLINE) {
+      inline_[size_] = frame;
+    } else {
+      spill_.push_back(frame);
+    }
+    ++size_;
+  }
+  void pop() {
+    --size_;
+    if (size_ >= INLINE) spill_.pop_back();
+  }
+
+ private:
+  static constexpr size_t INLINE = 16;
+  T inline_[INLINE];
+  std::vector<T> spill_;
+  size_t size_ = 0;
+};
 
 // `"…"` from `open` on: the first unescaped quote closes it, and closes the
 // whole text.
@@ -112,18 +167,19 @@ constexpr size_t TEXT_GROUP_LIMIT = 4096;
 // The trees inside `group` at any depth when it and all of them can go as
 // text, and NOT_TEXT otherwise. Stops at the first tree that cannot.
 constexpr size_t NOT_TEXT = SIZE_MAX;
+
 size_t text_group_size(const TokenTree& group) {
   if (!group_may_be_text(group)) return NOT_TEXT;
   struct Frame {
     const TokenStream* stream;
     size_t next;
   };
-  std::vector<Frame> stack{{&group.stream(), 0}};
+  WalkStack<Frame> stack(Frame{&group.stream(), 0});
   size_t trees = 0;
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.stream->size()) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
     size_t i = frame.next++;
@@ -134,7 +190,7 @@ size_t text_group_size(const TokenTree& group) {
     } else if (!group_may_be_text(tree)) {
       return NOT_TEXT;
     } else {
-      stack.push_back({&tree.stream(), 0});
+      stack.push(Frame{&tree.stream(), 0});
     }
   }
   return trees;
@@ -157,13 +213,13 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
     size_t next;
     size_t end;
   };
-  std::vector<Frame> stack{{&stream, begin, end}};
+  WalkStack<Frame> stack(Frame{&stream, begin, end});
   bool joint = true;  // nothing to separate from yet
   bool after_punct = false;
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (frame.next == frame.end) {
-      stack.pop_back();
+      stack.pop();
       if (!stack.empty()) {
         const TokenTree& group = (*stack.back().stream)[stack.back().next - 1];
         if (after_punct) text += ' ';
@@ -179,7 +235,7 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
       text += open_char(tree.delimiter());
       joint = true;
       after_punct = false;
-      stack.push_back({&tree.stream(), 0, tree.stream().size()});
+      stack.push(Frame{&tree.stream(), 0, tree.stream().size()});
       continue;
     }
     text += tree.text();
@@ -187,6 +243,10 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
     joint = after_punct && tree.spacing() == Spacing::Joint;
   }
 }
+
+// What a typical entry-point result needs, reserved at once.
+constexpr size_t TYPICAL_RECORDS = 128;
+constexpr size_t TYPICAL_TEXT = 512;
 
 }  // namespace
 
@@ -214,24 +274,31 @@ bool literal_writes_as_text(std::string_view text) {
   return false;
 }
 
-void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                       std::string& text, size_t min_run) {
-  out.reserve(out.size() + stream.size());
+size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
+                         std::string& text, size_t min_run) {
+  // Room for a typical result at once: growing a vector copies it.
+  out.reserve(out.size() + stream.size() + TYPICAL_RECORDS);
+  text.reserve(text.size() + TYPICAL_TEXT);
+  size_t top_level = 0;
   struct Frame {
     const TokenStream* stream;
     size_t next;
     size_t record;  // the group's record, whose count grows with each child
   };
   constexpr size_t ROOT = SIZE_MAX;
-  std::vector<Frame> stack{{&stream, 0, ROOT}};
+  WalkStack<Frame> stack(Frame{&stream, 0, ROOT});
   while (!stack.empty()) {
     Frame& frame = stack.back();
     const TokenStream& trees = *frame.stream;
     if (frame.next == trees.size()) {
-      stack.pop_back();
+      stack.pop();
       continue;
     }
-    if (frame.record != ROOT) ++out[frame.record].count;
+    if (frame.record != ROOT) {
+      ++out[frame.record].count;
+    } else {
+      ++top_level;
+    }
     size_t i = frame.next;
     // The longest run of trees from `i` that can go as text.
     size_t end = i;
@@ -274,8 +341,9 @@ void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& o
     rec.handle = tree.unchanged_handle();
     out.push_back(rec);
     if (rec.handle != NO_GROUP_HANDLE) continue;
-    stack.push_back({&tree.stream(), 0, out.size() - 1});
+    stack.push(Frame{&tree.stream(), 0, out.size() - 1});
   }
+  return top_level;
 }
 
 }  // namespace quarlo::host

@@ -27,7 +27,8 @@ bool ident_writes_as_text(std::string_view text);
 // `text`, without recursing on nesting depth. Consecutive trees that carry
 // the call site and read back exactly from source text go as one
 // QUARLO_TEXT record of at least `min_run` trees (counted inside groups too).
-void write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                       std::string& text, size_t min_run = MIN_TEXT_RUN);
+// Returns how many of the records added stand at the top level.
+size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
+                         std::string& text, size_t min_run = MIN_TEXT_RUN);
 
 }  // namespace quarlo::host

@@ -155,16 +155,18 @@ TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {
     const char* source;
     size_t min_run;
     const char* shape;
+    size_t top_level;
   };
   std::vector<Case> cases = {
-      {"a b c", 4, "III"},   {"a b c d", 4, "T"},           {"a ( b ) c", 4, "T"},
-      {"a ( b )", 4, "IGI"}, {"( ( ( ( x ) ) ) )", 4, "T"},
+      {"a b c", 4, "III", 3},      {"a b c d", 4, "T", 1},           {"a ( b ) c", 4, "T", 1},
+      {"a ( b )", 4, "IGI", 2},    {"( ( ( ( x ) ) ) )", 4, "T", 1}, {"a ( b ) c", 1, "T", 1},
+      {"a ( b ) c", 9, "IGII", 3},
   };
   for (const Case& c : cases) {
     std::vector<QuarloOutToken> records;
     std::string text;
     TokenStream stream = lex(c.source);
-    write_out_records(stream, records, text, c.min_run);
+    EXPECT_EQ(write_out_records(stream, records, text, c.min_run), c.top_level) << c.source;
     EXPECT_EQ(shape(records), c.shape) << c.source;
     EXPECT_TRUE(same_tokens(read_back(records, text), stream, {true, true})) << c.source;
   }
@@ -185,7 +187,7 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   test::DeepGroups with_user_span(900, TokenTree::group(Delimiter::Brace, core));
   records.clear();
   text.clear();
-  write_out_records(with_user_span.stream(), records, text, 1);
+  EXPECT_EQ(write_out_records(with_user_span.stream(), records, text, 1), 1u);
   EXPECT_EQ(records.size(), 901u + 3u);
   EXPECT_EQ(shape(records).substr(900), "GTIT");
 }
