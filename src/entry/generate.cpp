@@ -62,6 +62,12 @@ TokenStream joined_checks(const std::vector<TokenStream>& checks, Span span) {
 
 }  // namespace
 
+// Room for the trees of a typical result, reserved once per stream: a stream
+// that grows copies its trees each time.
+constexpr size_t BLOCK_TREES = 40;
+constexpr size_t MAIN_SETUP_TREES = 16;
+constexpr size_t TEST_SETUP_TREES = 56;
+
 TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   input.signature.clear_async();
 
@@ -75,40 +81,37 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     runtime_path.push(TokenTree::ident("quarlo", tail.start));
   }
 
-  TokenBuilder builder;
-  builder.splice(runtime_path).text(":: runtime :: Builder ::", tail.start);
-  if (config.flavor == RuntimeFlavor::MultiThread) {
-    builder.text("new_multi_thread ( )", tail.start);
-  } else {
-    builder.text("new_current_thread ( )", tail.start);
-  }
+  // The runtime-builder chain up to its `build` call, every token with the
+  // tail's start span.
+  auto write_builder = [&](TokenBuilder& out) {
+    out.splice(runtime_path).text(":: runtime :: Builder ::", tail.start);
+    if (config.flavor == RuntimeFlavor::MultiThread) {
+      out.text("new_multi_thread ( )", tail.start);
+    } else {
+      out.text("new_current_thread ( )", tail.start);
+    }
+    auto setting = [&](const char* method, TokenStream argument) {
+      out.punct('.', host::Spacing::Alone, tail.start)
+          .ident(method, tail.start)
+          .group(Delimiter::Parenthesis, std::move(argument), tail.start);
+    };
+    if (config.worker_threads)
+      setting("worker_threads",
+              std::move(TokenBuilder().usize(*config.worker_threads, call)).finish());
+    if (config.start_paused)
+      setting("start_paused",
+              std::move(TokenBuilder().boolean(*config.start_paused, call)).finish());
+    if (config.unhandled_panic)
+      setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
+  };
 
   std::vector<TokenStream> cfg_checks;
   std::vector<std::string> cfg_messages;
-  TokenStream build_call;
-  if (config.flavor == RuntimeFlavor::Local) {
+  const bool local = config.flavor == RuntimeFlavor::Local;
+  if (local) {
     cfg_checks.push_back(std::move(TokenBuilder().ident("quarlo_unstable", call)).finish());
     cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
-    build_call =
-        std::move(TokenBuilder().text(
-                      "build_local ( :: core :: default :: Default :: default ( ) )", tail.start))
-            .finish();
-  } else {
-    build_call = std::move(TokenBuilder().text("build ( )", tail.start)).finish();
   }
-
-  auto setting = [&](const char* method, TokenStream argument) {
-    builder.punct('.', host::Spacing::Alone, tail.start)
-        .ident(method, tail.start)
-        .group(Delimiter::Parenthesis, std::move(argument), tail.start);
-  };
-  if (config.worker_threads)
-    setting("worker_threads",
-            std::move(TokenBuilder().usize(*config.worker_threads, call)).finish());
-  if (config.start_paused)
-    setting("start_paused", std::move(TokenBuilder().boolean(*config.start_paused, call)).finish());
-  if (config.unhandled_panic)
-    setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
 
   TokenBuilder test_header;
   if (is_test) test_header.text("# [ :: core :: prelude :: v1 :: test ]", call);
@@ -154,11 +157,16 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   const bool never = returns_never(input);
   cfg_all(run_block, false);
   run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
+    block.stream().reserve(BLOCK_TREES);
     if (!never) block.ident("return", end);
-    block.splice(std::move(builder).finish())
-        .text(". enable_all ( ) .", end)
-        .splice(std::move(build_call))
-        .text(". expect ( \"Failed building the Runtime\" ) . block_on", end)
+    write_builder(block);
+    block.text(". enable_all ( ) .", end);
+    if (local) {
+      block.text("build_local ( :: core :: default :: Default :: default ( ) )", tail.start);
+    } else {
+      block.text("build ( )", tail.start);
+    }
+    block.text(". expect ( \"Failed building the Runtime\" ) . block_on", end)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
     if (!never) block.text(";", end);
   });
@@ -167,23 +175,24 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     block.text(":: core :: panic ! ( \"fell through checks\" )", end);
   });
 
+  // The tail joins these trees in the body group: room for both.
   TokenBuilder future_setup;
+  future_setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) +
+                                run_block.stream().size());
   future_setup.text("let body = async", call).node(input.body()).text(";", call);
   if (is_test) {
-    TokenStream output;
-    if (const syntax::Type* declared = input.signature.return_type()) {
-      output = declared->tokens;
-    } else {
-      output.push(TokenTree::group(Delimiter::Parenthesis, TokenStream(), call));
-    }
     future_setup.splice(runtime_path)
         .text(":: pin !", call)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), call)
         .text(
             "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =",
-            call)
-        .splice(std::move(output))
-        .text(">> = body ;", call);
+            call);
+    if (const syntax::Type* declared = input.signature.return_type()) {
+      future_setup.splice(declared->tokens);
+    } else {
+      future_setup.group(Delimiter::Parenthesis, TokenStream(), call);
+    }
+    future_setup.text(">> = body ;", call);
   }
 
   return std::move(input).into_tokens(std::move(test_header).finish(),

@@ -15,6 +15,8 @@ using syntax::Status;
 
 namespace {
 
+constexpr size_t SIGNATURE_TREES = 16;
+
 bool is_semicolon_to_rewrite(const TokenTree& tree) {
   return tree.is_punct(';') && tree.spacing() != Spacing::Alone;
 }
@@ -112,7 +114,11 @@ std::vector<const syntax::Attribute*> ItemFn::attrs() const {
 
 TokenStream ItemFn::into_tokens(TokenStream header, TokenStream body_tokens,
                                 TokenStream tail_tokens) && {
+  // Room for the attributes (`#` and the brackets each, `!` for an inner
+  // one), the header and a typical visibility and signature.
   TokenStream out;
+  out.reserve(3 * (outer_attributes.size() + inner_attributes.size()) + header.size() +
+              SIGNATURE_TREES);
   for (const syntax::Attribute& a : outer_attributes) a.to_tokens(out);
   for (const syntax::Attribute& a : inner_attributes) a.to_outer_tokens(out);
   out.extend(std::move(header));
