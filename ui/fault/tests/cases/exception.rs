@@ -16,7 +16,7 @@ async fn quarlo_fault_exception_40() -> Result<(), String> {
 }
 
 #[quarlo_macros::main_rt(flavor = "current_thread")]
-pub(crate) async fn quarlo_fault_exception_70<T: Clone>(t: T) -> T {
+pub(crate) async fn quarlo_fault_exception_50<T: Clone>(t: T) -> T {
     t.clone()
 }
 

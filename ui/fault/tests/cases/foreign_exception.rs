@@ -15,7 +15,7 @@ async fn quarlo_fault_foreign_40() -> Result<(), String> {
 }
 
 #[quarlo_macros::main_rt(flavor = "current_thread")]
-pub(crate) async fn quarlo_fault_foreign_70<T: Clone>(t: T) -> T {
+pub(crate) async fn quarlo_fault_foreign_50<T: Clone>(t: T) -> T {
     t.clone()
 }
 

@@ -16,7 +16,7 @@ async fn quarlo_fault_oom_40() -> Result<(), String> {
 }
 
 #[quarlo_macros::main_rt(flavor = "current_thread")]
-pub(crate) async fn quarlo_fault_oom_70<T: Clone>(t: T) -> T {
+pub(crate) async fn quarlo_fault_oom_50<T: Clone>(t: T) -> T {
     t.clone()
 }
 
