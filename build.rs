@@ -48,7 +48,7 @@ pub fn build_core(root: &Path, variant: &Variant) {
         collect(&root.join(dir), &mut sources);
     }
     sources.extend(variant.sources.iter().cloned());
-    sources.sort();
+    insertion_sort(&mut sources, |a, b| a < b);
 
     let compilers = Compilers::new(root, &description, variant);
     // As many compilers at once as cargo's `-j` allows this build script; the
@@ -646,7 +646,7 @@ fn balance<'a>(
         .iter()
         .map(|src| (description.compile_cost(src), *src))
         .collect();
-    by_cost.sort_by(|a, b| b.0.cmp(&a.0).then_with(|| a.1.cmp(b.1)));
+    insertion_sort(&mut by_cost, |a, b| a.0 > b.0 || (a.0 == b.0 && a.1 < b.1));
     let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
     for (cost, src) in by_cost {
         let lightest = shares
@@ -660,10 +660,24 @@ fn balance<'a>(
         .into_iter()
         .filter(|share| !share.1.is_empty())
         .map(|(_, mut members)| {
-            members.sort();
+            insertion_sort(&mut members, |a, b| a < b);
             members
         })
         .collect()
+}
+
+/// Sorts `items` so that no item comes `before` the one ahead of it. A few
+/// dozen sources: one small loop compiles in a fraction of the time the
+/// standard library's sort takes for each type it is used with, and the
+/// build script's compile is on the path of every clean build.
+fn insertion_sort<T>(items: &mut [T], before: impl Fn(&T, &T) -> bool) {
+    for i in 1..items.len() {
+        let mut j = i;
+        while j > 0 && before(&items[j], &items[j - 1]) {
+            items.swap(j, j - 1);
+            j -= 1;
+        }
+    }
 }
 
 /// The time of the newest input of the core: any file under the source

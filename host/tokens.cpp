@@ -30,6 +30,11 @@ void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
 
 void internal_error(const char* what) { throw InternalError(what); }
 
+TokenStream::TokenStream(const TokenStream& other) = default;
+TokenStream& TokenStream::operator=(const TokenStream& other) = default;
+TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;
+TokenStream::~TokenStream() = default;
+
 void TokenStream::extend(const TokenStream& other) {
   trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
 }

@@ -52,6 +52,14 @@ class TokenTree;
 class TokenStream {
  public:
   TokenStream() = default;
+  // Copying and destroying walk every tree: defined once, in tokens.cpp,
+  // rather than expanded inline wherever a stream or a value holding one is
+  // copied or goes out of scope. Moves stay inline (three pointers).
+  TokenStream(const TokenStream& other);
+  TokenStream(TokenStream&& other) noexcept = default;
+  TokenStream& operator=(const TokenStream& other);
+  TokenStream& operator=(TokenStream&& other) noexcept;
+  ~TokenStream();
 
   // Defined after TokenTree: clang instantiates the constexpr members of
   // std::vector where they are named, and they need the complete type.

@@ -92,8 +92,10 @@ inline Status success() { return Unit{}; }
 
 }  // namespace quarlo::syntax
 
-// Propagates the error of `expr`, else binds its value to `var`.
+// Propagates the error of `expr`, else names its value `var`: a reference
+// into the result, which lives to the end of the scope, so that a large value
+// is neither moved out nor destroyed twice.
 #define QUARLO_TRY(var, expr)                                  \
   auto var##_result_ = (expr);                                 \
   if (!var##_result_) return std::move(var##_result_).error(); \
-  auto var = std::move(var##_result_).value()
+  auto& var = *var##_result_
