@@ -98,4 +98,4 @@ inline Status success() { return Unit{}; }
 #define QUARLO_TRY(var, expr)                                  \
   auto var##_result_ = (expr);                                 \
   if (!var##_result_) return std::move(var##_result_).error(); \
-  auto& var = *var##_result_
+  auto& var = var##_result_.value()
