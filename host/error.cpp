@@ -3,6 +3,12 @@
 
 namespace quarlo::host {
 
+Error::Error(const Error& other) = default;
+Error::Error(Error&& other) noexcept = default;
+Error& Error::operator=(const Error& other) = default;
+Error& Error::operator=(Error&& other) noexcept = default;
+Error::~Error() = default;
+
 void wrong_alternative() { internal_error("a result read on the wrong side"); }
 
 Error Error::covering(const TokenStream& tokens, std::string message) {

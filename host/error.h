@@ -22,6 +22,13 @@ class Error {
  public:
   Error(Span start, Span end, std::string message)
       : message_(std::move(message)), start_(start), end_(end) {}
+  // Out of line: every parse step's result can hold an error, and its
+  // message moved or freed inline at each step is code for the error path.
+  Error(const Error& other);
+  Error(Error&& other) noexcept;
+  Error& operator=(const Error& other);
+  Error& operator=(Error&& other) noexcept;
+  ~Error();
 
   // On `range`; built on one span, both ends are that span.
   static Error at(SpanRange range, std::string message) {

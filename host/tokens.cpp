@@ -32,8 +32,6 @@ void internal_error(const char* what) { throw InternalError(what); }
 
 TokenStream::TokenStream(const TokenStream& other) = default;
 TokenStream& TokenStream::operator=(const TokenStream& other) = default;
-TokenStream& TokenStream::operator=(TokenStream&& other) noexcept = default;
-TokenStream::~TokenStream() = default;
 
 void TokenStream::extend(const TokenStream& other) {
   trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());

@@ -52,14 +52,15 @@ class TokenTree;
 class TokenStream {
  public:
   TokenStream() = default;
-  // Copying and destroying walk every tree: defined once, in tokens.cpp,
-  // rather than expanded inline wherever a stream or a value holding one is
-  // copied or goes out of scope. Moves stay inline (three pointers).
+  // A copy walks every tree: defined once, in tokens.cpp, rather than
+  // expanded inline wherever a stream or a value holding one is copied.
+  // Moves and the destructor stay inline: most streams destroyed are empty
+  // or moved from, which the compiler sees at the call site.
   TokenStream(const TokenStream& other);
   TokenStream(TokenStream&& other) noexcept = default;
   TokenStream& operator=(const TokenStream& other);
-  TokenStream& operator=(TokenStream&& other) noexcept;
-  ~TokenStream();
+  TokenStream& operator=(TokenStream&& other) noexcept = default;
+  ~TokenStream() = default;
 
   // Defined after TokenTree: clang instantiates the constexpr members of
   // std::vector where they are named, and they need the complete type.
@@ -125,7 +126,10 @@ class TokenTree {
   TokenTree(const TokenTree& other) : head_(other.head_), repr_(other.repr_) { retain(); }
   TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) { other.forget(); }
   TokenTree& operator=(const TokenTree& other) {
-    if (this != &other) *this = TokenTree(other);
+    other.retain();  // first: `other` may be this tree
+    release();
+    head_ = other.head_;
+    repr_ = other.repr_;
     return *this;
   }
   TokenTree& operator=(TokenTree&& other) noexcept {

@@ -1,5 +1,5 @@
 // An option value nested 1,020 deep, well inside the nesting limit, read
-// while the compiler is 600 eager `concat!` expansions deep: the compiler's
+// while the compiler is 680 eager `concat!` expansions deep: the compiler's
 // stack is mostly used up when the macro runs, and the macro stops with its
 // nesting error while enough of it is left, instead of overflowing it. (The
 // compiler then refuses the block, which is no literal, as `concat!` does.)
@@ -29,10 +29,10 @@ macro_rules! eager {
 
 macro_rules! deep_in_concat {
     ($($value:tt)*) => {
-        // 75 times 8.
+        // 85 times 8.
         doubled!(eager [x x x] [
             _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _
-            _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _
+            _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _ _
         ] {
             #[quarlo::main(worker_threads = $($value)*)]
             async fn deep() {}
