@@ -126,10 +126,13 @@ class TokenTree {
   TokenTree(const TokenTree& other) : head_(other.head_), repr_(other.repr_) { retain(); }
   TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) { other.forget(); }
   TokenTree& operator=(const TokenTree& other) {
-    other.retain();  // first: `other` may be this tree
+    // Read before releasing, and counted first: `other` may be this tree.
+    Head head = other.head_;
+    Repr repr = other.repr_;
+    other.retain();
     release();
-    head_ = other.head_;
-    repr_ = other.repr_;
+    head_ = head;
+    repr_ = repr;
     return *this;
   }
   TokenTree& operator=(TokenTree&& other) noexcept {
