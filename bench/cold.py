@@ -121,6 +121,10 @@ def cpu_seconds(cmd, runs=3):
     return best
 
 
+# The lines of a source that its `#include`-only copy keeps.
+INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
+
+
 def source_costs(cxx="g++"):
     """Each source's compile time less that of its `#include` lines alone,
     in hundredths of a second, as the `cost` lines of core-build.txt; the cold
@@ -139,7 +143,9 @@ def source_costs(cxx="g++"):
     for src in sources:
         path = os.path.join(root, src)
         with open(path) as f, open(includes_only, "w") as out:
-            out.writelines(line for line in f if line.startswith("#include"))
+            # The `#include` lines and the conditions around them (a system
+            # header included only where the system has it).
+            out.writelines(line for line in f if line.startswith(INCLUDE_DIRECTIVES))
         level = [cold_level] if src in cold else []
         compile_ = [cxx] + flags + level + ["-I", root, "-c"]
         whole = cpu_seconds(compile_ + [path, "-o", obj])
