@@ -35,6 +35,10 @@ struct Origin {
     span: Span,
     leaf: Option<TokenTree>,
     text: String,
+    /// The macro-made span located at `span`, once a result asks for it:
+    /// the core gives one location to many generated tokens, and each
+    /// `located_at` is a round trip to the compiler.
+    made: Cell<Option<Span>>,
 }
 
 /// Handles handed to the core during one call.
@@ -58,6 +62,7 @@ impl Tables {
                 span: Span::call_site(),
                 leaf: None,
                 text: String::new(),
+                made: Cell::new(None),
             }],
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
@@ -76,11 +81,17 @@ impl Tables {
     }
 
     fn span(&self, handle: u32) -> Span {
-        let span = self.origin(handle).span;
-        if handle & SPAN_MACRO_MADE != 0 {
-            self.macro_made(span)
-        } else {
-            span
+        let origin = self.origin(handle);
+        if handle & SPAN_MACRO_MADE == 0 {
+            return origin.span;
+        }
+        match origin.made.get() {
+            Some(span) => span,
+            None => {
+                let span = self.macro_made(origin.span);
+                origin.made.set(Some(span));
+                span
+            }
         }
     }
 
@@ -127,6 +138,7 @@ impl Tables {
             span,
             leaf: None,
             text: String::new(),
+            made: Cell::new(None),
         });
         (self.origins.len() - 1) as u32
     }
@@ -153,6 +165,7 @@ impl Tables {
             span,
             leaf: Some(tree),
             text,
+            made: Cell::new(None),
         });
         record
     }
@@ -165,9 +178,13 @@ impl Tables {
             // A leaf's span handle is the origin pushed for it here; the
             // text's bytes stay put while the table lives.
             let handle = self.origins.len() as u32;
+            // The texts come from `format!`, not `to_string`: `format!` runs
+            // the standard library's own compiled `String` writer, while
+            // `to_string` builds one in this crate, unoptimised in a dev
+            // build (about 700 instructions a leaf against 475).
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
-                    let (span, text) = (ident.span(), ident.to_string());
+                    let (span, text) = (ident.span(), format!("{}", ident));
                     self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
@@ -187,11 +204,12 @@ impl Tables {
                         span: punct.span(),
                         leaf: Some(tree),
                         text: String::new(),
+                        made: Cell::new(None),
                     });
                     record
                 }
                 TokenTree::Literal(ref literal) => {
-                    let (span, text) = (literal.span(), literal.to_string());
+                    let (span, text) = (literal.span(), format!("{}", literal));
                     self.text_leaf(LITERAL, handle, span, text, tree)
                 }
                 TokenTree::Group(group) => {
