@@ -81,7 +81,11 @@ impl Tables {
     }
 
     fn span(&self, handle: u32) -> Span {
-        let origin = self.origin(handle);
+        self.span_of(self.origin(handle), handle)
+    }
+
+    /// The span of `handle`, whose origin is `origin`.
+    fn span_of(&self, origin: &Origin, handle: u32) -> Span {
         if handle & SPAN_MACRO_MADE == 0 {
             return origin.span;
         }
@@ -317,7 +321,7 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             return original.clone();
         }
     }
-    let span = tables.span(token.span);
+    let span = tables.span_of(origin, token.span);
     match token.kind {
         IDENT => {
             // Byte tests: each library call costs in an unoptimised build.
@@ -388,50 +392,52 @@ fn plain_integer(text: &str) -> Option<Literal> {
     }
 }
 
-/// Trees of one level of the result, gathered so that the compiler sees few
-/// bridge calls: leaves and groups wait in `trees` until a lexed text comes,
-/// then join `stream` in one step, and the text after them. (`joined` says
-/// whether `stream` holds anything, which asking it would cost a call.)
+/// One level of the result, gathered so that the compiler sees few bridge
+/// calls: its leaves and groups wait at the end of the rebuild's shared
+/// buffer, from `start` on, until a lexed text comes; then they join `stream`
+/// in one step, and the text after them. (`joined` says whether `stream`
+/// holds anything, which asking it would cost a call.) One buffer for all
+/// levels spares an allocation a group.
 struct Level {
     stream: TokenStream,
     joined: bool,
-    trees: Vec<TokenTree>,
+    start: usize,
 }
 
 impl Level {
-    fn with_capacity(trees: usize) -> Self {
+    fn new(start: usize) -> Self {
         Level {
             stream: TokenStream::new(),
             joined: false,
-            trees: Vec::with_capacity(trees),
+            start,
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.joined && self.trees.is_empty() {
+    fn push_stream(&mut self, trees: &mut Vec<TokenTree>, stream: TokenStream) {
+        if !self.joined && trees.len() == self.start {
             self.stream = stream;
         } else {
-            self.flush();
+            self.flush(trees);
             self.stream.extend(std::iter::once(stream));
         }
         self.joined = true;
     }
 
-    fn flush(&mut self) {
-        if self.trees.is_empty() {
+    fn flush(&mut self, trees: &mut Vec<TokenTree>) {
+        if trees.len() == self.start {
             return;
         }
-        let trees = std::mem::take(&mut self.trees);
+        let waiting = trees.drain(self.start..);
         if self.joined {
-            self.stream.extend(trees);
+            self.stream.extend(waiting);
         } else {
-            self.stream = trees.into_iter().collect();
+            self.stream = waiting.collect();
             self.joined = true;
         }
     }
 
-    fn finish(mut self) -> TokenStream {
-        self.flush();
+    fn finish(mut self, trees: &mut Vec<TokenTree>) -> TokenStream {
+        self.flush(trees);
         self.stream
     }
 }
@@ -539,34 +545,25 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
         left: usize,
         level: Level,
     }
-    let mut stack = vec![Frame {
+    // The trees of every open level, innermost last.
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
+    // The innermost open group, or the top level; the groups around it.
+    let mut open = Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         left: top_level,
-        level: Level::with_capacity(tokens.len()),
-    }];
-    let close_full = |stack: &mut Vec<Frame>| {
-        while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
-            let frame = stack.pop().expect("nonempty stack");
-            let mut group = Group::new(frame.delimiter, frame.level.finish());
-            group.set_span(frame.span);
-            if let Some(parent) = stack.last_mut() {
-                parent.level.trees.push(group.into());
-            }
-        }
+        level: Level::new(0),
     };
+    let mut outer: Vec<Frame> = Vec::new();
     for token in tokens {
-        let top = stack.last_mut().expect("nonempty stack");
         // Only the top level can be full here: a full group is closed.
-        if top.left == 0 {
+        if open.left == 0 {
             panic!(
                 "internal error: the core's result has more top-level records than it announced"
             );
         }
-        top.left -= 1;
-        // Whether the innermost open group is now complete: asked here, where
-        // it is known, instead of looking at the stack after every token.
-        let full = if token.kind == GROUP {
+        open.left -= 1;
+        if token.kind == GROUP {
             let span = tables.span(token.span);
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
@@ -575,16 +572,15 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                top.level.trees.push(group.into());
-                top.left == 0
+                trees.push(group.into());
             } else {
-                stack.push(Frame {
+                let inner = Frame {
                     delimiter: delimiter(token.flag),
                     span,
                     left: token.count as usize,
-                    level: Level::with_capacity((token.count as usize).min(tokens.len())),
-                });
-                token.count == 0
+                    level: Level::new(trees.len()),
+                };
+                outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
             let bytes = match token.text_offset.checked_add(token.text_len) {
@@ -599,28 +595,35 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
-                    Ok(stream) => top.level.push_stream(with_call_site(stream)),
+                    Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
                     Err(_) => panic!(
                         "internal error in quarlo-macros: generated tokens `{text}` do not lex"
                     ),
                 }
             } else {
-                top.level.trees.push(leaf(tables, token, bytes));
+                let tree = leaf(tables, token, bytes);
+                trees.push(tree);
             }
-            top.left == 0
-        };
-        if full {
-            close_full(&mut stack);
+        }
+        // Close every group the record just placed completed.
+        while open.left == 0 {
+            let parent = match outer.pop() {
+                Some(parent) => parent,
+                None => break,
+            };
+            let done = std::mem::replace(&mut open, parent);
+            let mut group = Group::new(done.delimiter, done.level.finish(&mut trees));
+            group.set_span(done.span);
+            trees.push(group.into());
         }
     }
-    if stack.len() > 1 {
+    if !outer.is_empty() {
         panic!("internal error: the core's result ends inside a group, before all the trees it announced");
     }
-    if stack[0].left != 0 {
+    if open.left != 0 {
         panic!("internal error: the core's result has fewer top-level records than it announced");
     }
-    let root = stack.into_iter().next().expect("root frame");
-    root.level.finish()
+    open.level.finish(&mut trees)
 }
 
 /// Runs row `op` of the C++ macro table on the given streams.
