@@ -72,7 +72,9 @@ impl Tables {
     }
 
     /// What span handle `handle` stands for, whether or not it is marked
-    /// macro-made.
+    /// macro-made. (The small helpers run for every record are
+    /// `inline(always)`, which a dev build honours too: a call each spared.)
+    #[inline(always)]
     fn origin(&self, handle: u32) -> &Origin {
         match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
             Some(origin) => origin,
@@ -80,11 +82,13 @@ impl Tables {
         }
     }
 
+    #[inline(always)]
     fn span(&self, handle: u32) -> Span {
         self.span_of(self.origin(handle), handle)
     }
 
     /// The span of `handle`, whose origin is `origin`.
+    #[inline(always)]
     fn span_of(&self, origin: &Origin, handle: u32) -> Span {
         if handle & SPAN_MACRO_MADE == 0 {
             return origin.span;
@@ -127,9 +131,11 @@ impl Tables {
 
     /// The group the compiler sent under `handle` (0 is none) and the span
     /// handle it went out with.
+    #[inline(always)]
     fn group(&self, handle: u32) -> Option<&(Group, u32)> {
         match self.groups.get(handle as usize) {
-            Some(group) => Some(group).filter(|_| handle != 0),
+            Some(_) if handle == 0 => None,
+            Some(group) => Some(group),
             None => {
                 panic!("internal error: group handle {handle} was never given out in this call")
             }
@@ -273,6 +279,7 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
     }
 }
 
+#[inline(always)]
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
         PARENTHESIS => Delimiter::Parenthesis,
@@ -284,6 +291,7 @@ fn delimiter(flag: u8) -> Delimiter {
 }
 
 /// The text of a record, which the core writes as UTF-8.
+#[inline(always)]
 fn as_text(bytes: &[u8]) -> &str {
     match std::str::from_utf8(bytes) {
         Ok(text) => text,
@@ -583,15 +591,16 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            let bytes = match token.text_offset.checked_add(token.text_len) {
-                Some(end) if end <= text.len() => &text[token.text_offset..end],
-                _ => panic!(
+            // Plain comparisons: a checked addition is a call in a dev build.
+            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
+                panic!(
                     "internal error: the core's result has text at {}..+{} of {} bytes",
                     token.text_offset,
                     token.text_len,
                     text.len()
-                ),
-            };
+                );
+            }
+            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
