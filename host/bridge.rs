@@ -143,6 +143,7 @@ impl Tables {
     }
 
     /// A handle for `span` alone (groups).
+    #[inline(always)]
     fn add_span(&mut self, span: Span) -> u32 {
         self.origins.push(Origin {
             span,
@@ -155,6 +156,7 @@ impl Tables {
 
     /// The record of an identifier or literal, whose origin keeps the tree
     /// and its text; the text's bytes stay put while the table lives.
+    #[inline(always)]
     fn text_leaf(
         &mut self,
         kind: u8,
