@@ -35,6 +35,10 @@ struct Origin {
     span: Span,
     leaf: Option<TokenTree>,
     text: String,
+    /// The macro-made span located at `span`, once a result asks for it:
+    /// the core gives one location to many generated tokens, and each
+    /// `located_at` is a round trip to the compiler.
+    made: Cell<Option<Span>>,
 }
 
 /// Handles handed to the core during one call.
@@ -58,6 +62,7 @@ impl Tables {
                 span: Span::call_site(),
                 leaf: None,
                 text: String::new(),
+                made: Cell::new(None),
             }],
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
@@ -67,7 +72,9 @@ impl Tables {
     }
 
     /// What span handle `handle` stands for, whether or not it is marked
-    /// macro-made.
+    /// macro-made. (The small helpers run for every record are
+    /// `inline(always)`, which a dev build honours too: a call each spared.)
+    #[inline(always)]
     fn origin(&self, handle: u32) -> &Origin {
         match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
             Some(origin) => origin,
@@ -75,12 +82,24 @@ impl Tables {
         }
     }
 
+    #[inline(always)]
     fn span(&self, handle: u32) -> Span {
-        let span = self.origin(handle).span;
-        if handle & SPAN_MACRO_MADE != 0 {
-            self.macro_made(span)
-        } else {
-            span
+        self.span_of(self.origin(handle), handle)
+    }
+
+    /// The span of `handle`, whose origin is `origin`.
+    #[inline(always)]
+    fn span_of(&self, origin: &Origin, handle: u32) -> Span {
+        if handle & SPAN_MACRO_MADE == 0 {
+            return origin.span;
+        }
+        match origin.made.get() {
+            Some(span) => span,
+            None => {
+                let span = self.macro_made(origin.span);
+                origin.made.set(Some(span));
+                span
+            }
         }
     }
 
@@ -112,9 +131,11 @@ impl Tables {
 
     /// The group the compiler sent under `handle` (0 is none) and the span
     /// handle it went out with.
+    #[inline(always)]
     fn group(&self, handle: u32) -> Option<&(Group, u32)> {
         match self.groups.get(handle as usize) {
-            Some(group) => Some(group).filter(|_| handle != 0),
+            Some(_) if handle == 0 => None,
+            Some(group) => Some(group),
             None => {
                 panic!("internal error: group handle {handle} was never given out in this call")
             }
@@ -122,17 +143,20 @@ impl Tables {
     }
 
     /// A handle for `span` alone (groups).
+    #[inline(always)]
     fn add_span(&mut self, span: Span) -> u32 {
         self.origins.push(Origin {
             span,
             leaf: None,
             text: String::new(),
+            made: Cell::new(None),
         });
         (self.origins.len() - 1) as u32
     }
 
     /// The record of an identifier or literal, whose origin keeps the tree
     /// and its text; the text's bytes stay put while the table lives.
+    #[inline(always)]
     fn text_leaf(
         &mut self,
         kind: u8,
@@ -153,6 +177,7 @@ impl Tables {
             span,
             leaf: Some(tree),
             text,
+            made: Cell::new(None),
         });
         record
     }
@@ -165,9 +190,13 @@ impl Tables {
             // A leaf's span handle is the origin pushed for it here; the
             // text's bytes stay put while the table lives.
             let handle = self.origins.len() as u32;
+            // The texts come from `format!`, not `to_string`: `format!` runs
+            // the standard library's own compiled `String` writer, while
+            // `to_string` builds one in this crate, unoptimised in a dev
+            // build (about 700 instructions a leaf against 475).
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
-                    let (span, text) = (ident.span(), ident.to_string());
+                    let (span, text) = (ident.span(), format!("{}", ident));
                     self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
@@ -187,11 +216,12 @@ impl Tables {
                         span: punct.span(),
                         leaf: Some(tree),
                         text: String::new(),
+                        made: Cell::new(None),
                     });
                     record
                 }
                 TokenTree::Literal(ref literal) => {
-                    let (span, text) = (literal.span(), literal.to_string());
+                    let (span, text) = (literal.span(), format!("{}", literal));
                     self.text_leaf(LITERAL, handle, span, text, tree)
                 }
                 TokenTree::Group(group) => {
@@ -251,6 +281,7 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
     }
 }
 
+#[inline(always)]
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
         PARENTHESIS => Delimiter::Parenthesis,
@@ -262,6 +293,7 @@ fn delimiter(flag: u8) -> Delimiter {
 }
 
 /// The text of a record, which the core writes as UTF-8.
+#[inline(always)]
 fn as_text(bytes: &[u8]) -> &str {
     match std::str::from_utf8(bytes) {
         Ok(text) => text,
@@ -299,7 +331,7 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             return original.clone();
         }
     }
-    let span = tables.span(token.span);
+    let span = tables.span_of(origin, token.span);
     match token.kind {
         IDENT => {
             // Byte tests: each library call costs in an unoptimised build.
@@ -370,50 +402,52 @@ fn plain_integer(text: &str) -> Option<Literal> {
     }
 }
 
-/// Trees of one level of the result, gathered so that the compiler sees few
-/// bridge calls: leaves and groups wait in `trees` until a lexed text comes,
-/// then join `stream` in one step, and the text after them. (`joined` says
-/// whether `stream` holds anything, which asking it would cost a call.)
+/// One level of the result, gathered so that the compiler sees few bridge
+/// calls: its leaves and groups wait at the end of the rebuild's shared
+/// buffer, from `start` on, until a lexed text comes; then they join `stream`
+/// in one step, and the text after them. (`joined` says whether `stream`
+/// holds anything, which asking it would cost a call.) One buffer for all
+/// levels spares an allocation a group.
 struct Level {
     stream: TokenStream,
     joined: bool,
-    trees: Vec<TokenTree>,
+    start: usize,
 }
 
 impl Level {
-    fn with_capacity(trees: usize) -> Self {
+    fn new(start: usize) -> Self {
         Level {
             stream: TokenStream::new(),
             joined: false,
-            trees: Vec::with_capacity(trees),
+            start,
         }
     }
 
-    fn push_stream(&mut self, stream: TokenStream) {
-        if !self.joined && self.trees.is_empty() {
+    fn push_stream(&mut self, trees: &mut Vec<TokenTree>, stream: TokenStream) {
+        if !self.joined && trees.len() == self.start {
             self.stream = stream;
         } else {
-            self.flush();
+            self.flush(trees);
             self.stream.extend(std::iter::once(stream));
         }
         self.joined = true;
     }
 
-    fn flush(&mut self) {
-        if self.trees.is_empty() {
+    fn flush(&mut self, trees: &mut Vec<TokenTree>) {
+        if trees.len() == self.start {
             return;
         }
-        let trees = std::mem::take(&mut self.trees);
+        let waiting = trees.drain(self.start..);
         if self.joined {
-            self.stream.extend(trees);
+            self.stream.extend(waiting);
         } else {
-            self.stream = trees.into_iter().collect();
+            self.stream = waiting.collect();
             self.joined = true;
         }
     }
 
-    fn finish(mut self) -> TokenStream {
-        self.flush();
+    fn finish(mut self, trees: &mut Vec<TokenTree>) -> TokenStream {
+        self.flush(trees);
         self.stream
     }
 }
@@ -521,34 +555,25 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
         left: usize,
         level: Level,
     }
-    let mut stack = vec![Frame {
+    // The trees of every open level, innermost last.
+    let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
+    // The innermost open group, or the top level; the groups around it.
+    let mut open = Frame {
         delimiter: Delimiter::None,
         span: Span::call_site(),
         left: top_level,
-        level: Level::with_capacity(tokens.len()),
-    }];
-    let close_full = |stack: &mut Vec<Frame>| {
-        while stack.len() > 1 && matches!(stack.last(), Some(f) if f.left == 0) {
-            let frame = stack.pop().expect("nonempty stack");
-            let mut group = Group::new(frame.delimiter, frame.level.finish());
-            group.set_span(frame.span);
-            if let Some(parent) = stack.last_mut() {
-                parent.level.trees.push(group.into());
-            }
-        }
+        level: Level::new(0),
     };
+    let mut outer: Vec<Frame> = Vec::new();
     for token in tokens {
-        let top = stack.last_mut().expect("nonempty stack");
         // Only the top level can be full here: a full group is closed.
-        if top.left == 0 {
+        if open.left == 0 {
             panic!(
                 "internal error: the core's result has more top-level records than it announced"
             );
         }
-        top.left -= 1;
-        // Whether the innermost open group is now complete: asked here, where
-        // it is known, instead of looking at the stack after every token.
-        let full = if token.kind == GROUP {
+        open.left -= 1;
+        if token.kind == GROUP {
             let span = tables.span(token.span);
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
@@ -557,52 +582,59 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                top.level.trees.push(group.into());
-                top.left == 0
+                trees.push(group.into());
             } else {
-                stack.push(Frame {
+                let inner = Frame {
                     delimiter: delimiter(token.flag),
                     span,
                     left: token.count as usize,
-                    level: Level::with_capacity((token.count as usize).min(tokens.len())),
-                });
-                token.count == 0
+                    level: Level::new(trees.len()),
+                };
+                outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            let bytes = match token.text_offset.checked_add(token.text_len) {
-                Some(end) if end <= text.len() => &text[token.text_offset..end],
-                _ => panic!(
+            // Plain comparisons: a checked addition is a call in a dev build.
+            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
+                panic!(
                     "internal error: the core's result has text at {}..+{} of {} bytes",
                     token.text_offset,
                     token.text_len,
                     text.len()
-                ),
-            };
+                );
+            }
+            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
-                    Ok(stream) => top.level.push_stream(with_call_site(stream)),
+                    Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
                     Err(_) => panic!(
                         "internal error in quarlo-macros: generated tokens `{text}` do not lex"
                     ),
                 }
             } else {
-                top.level.trees.push(leaf(tables, token, bytes));
+                let tree = leaf(tables, token, bytes);
+                trees.push(tree);
             }
-            top.left == 0
-        };
-        if full {
-            close_full(&mut stack);
+        }
+        // Close every group the record just placed completed.
+        while open.left == 0 {
+            let parent = match outer.pop() {
+                Some(parent) => parent,
+                None => break,
+            };
+            let done = std::mem::replace(&mut open, parent);
+            let mut group = Group::new(done.delimiter, done.level.finish(&mut trees));
+            group.set_span(done.span);
+            trees.push(group.into());
         }
     }
-    if stack.len() > 1 {
+    if !outer.is_empty() {
         panic!("internal error: the core's result ends inside a group, before all the trees it announced");
     }
-    if stack[0].left != 0 {
+    if open.left != 0 {
         panic!("internal error: the core's result has fewer top-level records than it announced");
     }
-    let root = stack.into_iter().next().expect("root frame");
-    root.level.finish()
+    open.level.finish(&mut trees)
 }
 
 /// Runs row `op` of the C++ macro table on the given streams.
