@@ -20,8 +20,8 @@ fn main() {
     product::build_core(
         &root,
         &product::Variant {
-            defines: vec!["QUARLO_FAULT_INJECTION"],
-            sources: vec![here.join("faults.cpp"), here.join("bridge_echo.cpp")],
+            defines: &["QUARLO_FAULT_INJECTION"],
+            sources: &[here.join("faults.cpp"), here.join("bridge_echo.cpp")],
         },
     );
     // The bridge check macro exists in this build only.
