@@ -6,14 +6,22 @@ Incremental compilation is off for both, as for any crate built as a
 dependency. Wall time is what a user waits; CPU time (all processes of the
 build) shows how much of the machine the build takes.
 
+Every build runs with `--timings`: the medians of the macros crate's steps
+(compiling `cc`, compiling the build script, running it, the crate) are
+printed for each side, and with a base the build script's compile is
+compared between the two.
+
 `python3 bench/cold.py costs` measures what each C++ source adds to the
 compile time of a unity file and prints the `cost` lines of core-build.txt,
 which build.rs balances its unity files with.
 """
 
 import glob
+import json
 import os
+import re
 import resource
+import statistics
 import shutil
 import subprocess
 import sys
@@ -35,11 +43,31 @@ def reference_available():
     )
 
 
+# The steps of the macros crate's build that `cargo build --timings` reports,
+# in the order they run on the critical path.
+STEPS = (("cc", ""), ("quarlo-macros", "build-script"), ("quarlo-macros", "build-script (run)"),
+         ("quarlo-macros", ""))
+STEP_NAMES = ("cc", "build script", "its run", "crate")
+UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);", re.S)
+
+
+def step_times(target):
+    """Seconds of each of STEPS in the build of `target`, from the report of
+    `cargo build --timings` (None where it has no such step)."""
+    try:
+        with open(os.path.join(target, "cargo-timings", "cargo-timing.html")) as f:
+            units = json.loads(UNIT_DATA.search(f.read()).group(1))
+    except (OSError, AttributeError, ValueError):
+        return None
+    found = {(u["name"], u.get("target", "").strip()): u["duration"] for u in units}
+    return [found.get(step) for step in STEPS]
+
+
 def build(side, jobs, base=None):
     target = os.path.join(harness.GEN, f"cold-{side}")
     shutil.rmtree(target, ignore_errors=True)
     env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0)
-    cmd = [harness.cargo(), "build", "-q"] + harness.DEBIAN_CRATES
+    cmd = [harness.cargo(), "build", "-q", "--timings"] + harness.DEBIAN_CRATES
     if jobs:
         cmd += ["-j", str(jobs)]
     if side in ("ours", "base"):
@@ -47,7 +75,19 @@ def build(side, jobs, base=None):
         cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(source, "Cargo.toml")]
     else:
         cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")]
-    return harness.run_timed(cmd, env=env)
+    result = harness.run_timed(cmd, env=env)
+    result.steps = step_times(target)
+    return result
+
+
+def step_line(label, samples):
+    """The median of each step over the runs of one side."""
+    parts = []
+    for i, name in enumerate(STEP_NAMES):
+        times = [steps[i] for steps in samples if steps and steps[i] is not None]
+        if times:
+            parts.append(f"{name} {statistics.median(times):.2f} s")
+    return f"   {label} steps (medians, cargo --timings): " + ", ".join(parts)
 
 
 def measure(runs, base_rev=None):
@@ -71,6 +111,8 @@ def measure(runs, base_rev=None):
         cpu = Comparison(f"cold build {name} (cpu)")
         base_wall = Comparison(f"cold build {name}, base (wall)")
         base_cpu = Comparison(f"cold build {name}, base (cpu)")
+        script = Comparison(f"build script's compile {name}")
+        steps = {"ours": [], "base": []}
         for _ in range(runs):
             ref = build("reference", jobs)
             older = build("base", jobs, base) if base else None
@@ -82,14 +124,21 @@ def measure(runs, base_rev=None):
                     return None
             wall.add(ref.wall, ours.wall)
             cpu.add(ref.cpu, ours.cpu)
+            steps["ours"].append(ours.steps)
             if older:
                 base_wall.add(older.wall, ours.wall)
                 base_cpu.add(older.cpu, ours.cpu)
+                steps["base"].append(older.steps)
+                if ours.steps and older.steps and ours.steps[1] and older.steps[1]:
+                    script.add(older.steps[1], ours.steps[1])
         say(wall.line(target, base="ref  "))
         say(cpu.line(base="ref  "))
         if base:
             say(base_wall.line(base="base "))
             say(base_cpu.line(base="base "))
+            say(script.line(base="base "))
+            say(step_line("base", steps["base"]))
+        say(step_line("ours", steps["ours"]))
         results[name] = (wall, cpu)
     return results
 
