@@ -112,12 +112,14 @@ impl Plan {
     }
 }
 
-/// As many compilers at once as cargo's `-j` allows this build script; the
-/// count changes nothing in the output, so it is no reason to rebuild.
+/// As many compilers at once as cargo's `-j` allows this build script (or,
+/// run without cargo, as the machine has cores); the count changes nothing
+/// in the output, so it is no reason to rebuild.
 fn jobs() -> usize {
     if let Ok(text) = env::var("NUM_JOBS") {
-        if let Ok(n) = text.parse::<usize>() {
-            return n.max(1);
+        match text.parse::<usize>() {
+            Ok(n) => return n.max(1),
+            Err(_) => panic!("NUM_JOBS is `{text}`, not a number of jobs"),
         }
     }
     match std::thread::available_parallelism() {
@@ -567,8 +569,8 @@ impl Compilers {
             format!("/std:{}", description.std)
         } else {
             // `cc` asks for a section per function and per datum; the macro
-            // library keeps nearly all of the core, so they would only cost
-            // compile time (bench/README.md, the build script).
+            // library keeps nearly all of the core, so they would buy nothing
+            // (bench/README.md, the build script).
             extra_flags.push("-fno-function-sections".to_string());
             extra_flags.push("-fno-data-sections".to_string());
             extra_flags.extend_from_slice(&description.gnu_flags);
