@@ -105,7 +105,9 @@ def measure(runs, base_rev=None):
         )
         return None
     results = {}
-    for jobs, target in ((2, 0.5), (None, None)):
+    # The targets against the reference, the same at both job counts.
+    wall_target, cpu_target = 0.9, 1.0
+    for jobs in (2, None):
         name = f"-j{jobs}" if jobs else "default jobs"
         wall = Comparison(f"cold build {name} (wall)")
         cpu = Comparison(f"cold build {name} (cpu)")
@@ -113,10 +115,15 @@ def measure(runs, base_rev=None):
         base_cpu = Comparison(f"cold build {name}, base (cpu)")
         script = Comparison(f"build script's compile {name}")
         steps = {"ours": [], "base": []}
-        for _ in range(runs):
+        for round_ in range(runs):
             ref = build("reference", jobs)
-            older = build("base", jobs, base) if base else None
-            ours = build("ours", jobs)
+            # The base and ours take turns at coming right after the reference.
+            if round_ % 2:
+                ours = build("ours", jobs)
+                older = build("base", jobs, base) if base else None
+            else:
+                older = build("base", jobs, base) if base else None
+                ours = build("ours", jobs)
             for label, result in (("reference", ref), ("base", older), ("ours", ours)):
                 if result is not None and not result.ok:
                     harness.fail(f"cold build of {label} failed:")
@@ -131,8 +138,8 @@ def measure(runs, base_rev=None):
                 steps["base"].append(older.steps)
                 if ours.steps and older.steps and ours.steps[1] and older.steps[1]:
                     script.add(older.steps[1], ours.steps[1])
-        say(wall.line(target, base="ref  "))
-        say(cpu.line(base="ref  "))
+        say(wall.line(wall_target, base="ref  "))
+        say(cpu.line(cpu_target, base="ref  "))
         if base:
             say(base_wall.line(base="base "))
             say(base_cpu.line(base="base "))
