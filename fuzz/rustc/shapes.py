@@ -14,8 +14,9 @@ not panic; these show that it accepts, refuses and points where it should.
   compile in every edition; one it refuses gets the refusal alone, on the
   string.
 - value: option values that are negative or no literal at all, forwarded as
-  `$v:expr`, `$v:literal`, `$v:tt` or `$($v:tt)*` through one to three macros.
-  Every error sits on the value's tokens where the outermost macro is called.
+  `$v:expr`, `$v:literal`, `$v:tt`, `$($v:tt)*`, `$v:path` or `$v:ident`
+  through one to three macros. Every error sits on the value's tokens where
+  the outermost macro is called.
 
 Each generator takes a random source and the name of the case's module and
 returns the case's trees, its expectation and a label. The trees hold two
@@ -175,11 +176,20 @@ def where_case(rng, module):
         uses.append("$r ,")
         outer += lex(ret[2:].strip()) + [Leaf("punct", ",")]
         ret = "-> $r"
+    # A predicate `Type: Bound` whose type and bound are fragments.
+    typed = [p for p in predicates if re.fullmatch(r"[^'][^:]*: [\w:]+", p) and not p.startswith("for")]
+    forwarded_typed = not forwarded_where and typed and rng.random() < 0.4
     if forwarded_where:
         params.append("[$($w:tt)*]")
         uses.append("[$($w)*]")
         outer.append(Group("[", lex(", ".join(predicates))))
         where = "where $($w)*"
+    elif forwarded_typed:
+        bounded, bound = typed[0].split(": ")
+        params.append("$t:ty , $p:path ,")
+        uses.append("$t , $p ,")
+        outer += lex(bounded) + [Leaf("punct", ",")] + lex(bound) + [Leaf("punct", ",")]
+        where = where.replace(typed[0], "$t: $p", 1)
     uses.append("$b")
     outer.append(body)
     depth = rng.choice([1, 1, 2, 3])
@@ -204,6 +214,7 @@ def where_case(rng, module):
     trees += call(f"{name}0", outer)
     label = (f"shape where: {attribute} {generics} {ret} {where} through {'/'.join(kinds)}"
              f"{', predicates forwarded' if forwarded_where else ''}"
+             f"{', a predicate as fragments' if forwarded_typed else ''}"
              f"{', return type forwarded' if forwarded_ret else ''}{', as an item' if as_item else ''}")
     return trees, Expect("none"), label
 
@@ -320,17 +331,17 @@ def value_case(rng, module):
     depth = rng.choice([1, 1, 2, 3])
     # The outermost macro may take any kind (rustc refuses a value that does
     # not fit, at the call); each one inside takes what the one before hands
-    # on: a fragment as its own kind or a tree, bare tokens as the tokens.
-    kinds = [rng.choice(["expr", "literal", "tt", "tts"])]
+    # on: a fragment (expression, literal, path) as its own kind or as a
+    # tree, bare tokens (from a tree, trees or an identifier) as the tokens.
+    is_ident = one_tree and isinstance(value[0], Leaf) and value[0].kind == "ident"
+    kinds = [rng.choice(["expr", "expr", "literal", "tt", "tts", "path", "ident"])]
+    captured = kinds[0] if kinds[0] in ("expr", "literal", "path") else None
     for _ in range(depth - 1):
-        before = kinds[-1]
-        if before in ("expr", "literal"):
-            kinds.append(rng.choice([before, "tt"]))
-        elif before == "tt" and len(kinds) > 1 and kinds[-2] in ("expr", "literal"):
-            kinds.append(rng.choice([kinds[-2], "tt"]))
+        if captured:
+            kinds.append(rng.choice([captured, "tt"]))
         else:
-            options = ["tts", "expr"] + (["tt"] if one_tree else [])
-            kinds.append(rng.choice(options))
+            kinds.append(rng.choice(["tts", "expr"] + (["tt"] if one_tree else []) + (["ident"] if is_ident else [])))
+            captured = kinds[-1] if kinds[-1] == "expr" else None
 
     def pattern(kind):
         return "$($v:tt)*" if kind == "tts" else f"$v:{kind}"
@@ -339,12 +350,13 @@ def value_case(rng, module):
         return lex("$($v)*" if kind == "tts" else "$v")
 
     # rustc itself moves a bare token that a second `$v:tt` hands on (not in
-    # a repetition) to that `$v`, keeping its context, and again at each
-    # `$v:tt` after: errors then sit at the last one, as rustc's own do.
+    # a repetition, not as `$v:ident`) to that `$v`, keeping its context, and
+    # again at each `$v:tt` after: errors then sit at the last one, as rustc's
+    # own do.
     relocated = None
     bare_trees = 0
     for level, kind in enumerate(kinds):
-        if kind not in ("tt", "tts"):
+        if kind not in ("tt", "tts", "ident"):
             break
         if kind == "tt":
             bare_trees += 1
