@@ -63,12 +63,9 @@ class Expect:
         return found
 
 
-def mark():
-    return Leaf("mark", "")
-
-
 def marked(trees):
-    return [mark()] + trees + [mark()]
+    """`trees` between the two marks of a region that errors may point at."""
+    return [Leaf("mark", "")] + trees + [Leaf("mark", "")]
 
 
 def macro(name, pattern, body):
@@ -78,6 +75,7 @@ def macro(name, pattern, body):
 
 
 def call(name, args):
+    """`name!(args);` as trees."""
     return lex(f"{name} !") + [Group("(", args), Leaf("punct", ";")]
 
 
