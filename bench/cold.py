@@ -12,7 +12,8 @@ printed for each side, and with a base the build script's compile is
 compared between the two.
 
 `python3 bench/cold.py costs` measures what each C++ source adds to the
-compile time of a unity file and prints the `cost` lines of core-build.txt,
+compile of a unity file, in instructions (cachegrind, four compiles at a
+time, about ten minutes), and prints the `cost` lines of core-build.txt,
 which build.rs balances its unity files with.
 """
 
@@ -20,7 +21,6 @@ import glob
 import json
 import os
 import re
-import resource
 import statistics
 import shutil
 import subprocess
@@ -164,49 +164,56 @@ def cold_sources():
     return {line[0] for line in harness.core_build().get("cold", [])}
 
 
-def cpu_seconds(cmd, runs=3):
-    """The least CPU time of `runs` runs of `cmd` (the least is the least
-    disturbed by other work on the machine)."""
-    best = None
-    for _ in range(runs):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        subprocess.run(cmd, check=True)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        spent = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
-        best = spent if best is None else min(best, spent)
-    return best
-
-
 # The lines of a source that its `#include`-only copy keeps.
 INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
 
+# About what g++ runs in a hundredth of a second (the four unity files at
+# 9a8daa0: 24,542M instructions in 8.13 s of user time on a quiet machine):
+# the `cost` lines keep their unit, counted instead of timed.
+INSTRUCTIONS_PER_HUNDREDTH = 30_000_000
+
 
 def source_costs(cxx="g++"):
-    """Each source's compile time less that of its `#include` lines alone,
-    in hundredths of a second, as the `cost` lines of core-build.txt; the cold
+    """Each source's compile less that of its `#include` lines alone, in
+    instructions (cachegrind, exact on a loaded machine) scaled to
+    hundredths of a second, as the `cost` lines of core-build.txt; the cold
     sources at the level build.rs builds them at."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    import core_compile
+
     root = harness.REPO
     sources = sorted(
         os.path.relpath(path, root)
         for folder in harness.core_build()["dirs"][0]
         for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
     )
-    includes_only = os.path.join(harness.GEN, "includes_only.cpp")
-    obj = os.path.join(harness.GEN, "cost.o")
-    os.makedirs(harness.GEN, exist_ok=True)
+    work = os.path.join(harness.GEN, "costs")
+    os.makedirs(work, exist_ok=True)
     cold = cold_sources()
     flags, cold_level = core_flags()
-    for src in sources:
+    commands = []
+    for i, src in enumerate(sources):
         path = os.path.join(root, src)
+        includes_only = os.path.join(work, f"includes_only_{i}.cpp")
         with open(path) as f, open(includes_only, "w") as out:
             # The `#include` lines and the conditions around them (a system
             # header included only where the system has it).
             out.writelines(line for line in f if line.startswith(INCLUDE_DIRECTIVES))
         level = [cold_level] if src in cold else []
-        compile_ = [cxx] + flags + level + ["-I", root, "-c"]
-        whole = cpu_seconds(compile_ + [path, "-o", obj])
-        headers = cpu_seconds(compile_ + [includes_only, "-o", obj])
-        print(f"cost {src} {max(round((whole - headers) * 100), 2)}", flush=True)
+        compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{i}.o")]
+        commands.append((compile_ + [path], os.path.join(work, f"whole_{i}")))
+        commands.append((compile_ + [includes_only], os.path.join(work, f"headers_{i}")))
+
+    def count(command):
+        return core_compile.instructions(*command)
+
+    with ThreadPoolExecutor(core_compile.PARALLEL) as pool:
+        counts = list(pool.map(count, commands))
+    for i, src in enumerate(sources):
+        whole, headers = counts[2 * i], counts[2 * i + 1]
+        cost = max(round((whole - headers) / INSTRUCTIONS_PER_HUNDREDTH), 2)
+        print(f"cost {src} {cost}  # {whole / 1e6:,.0f}M, headers {headers / 1e6:,.0f}M", flush=True)
 
 
 if __name__ == "__main__":
