@@ -11,11 +11,16 @@ use std::sync::atomic::{AtomicU8, Ordering};
 /// The C ABI: record structs, codes and the core's functions, written by the
 /// build script from `host/abi.def`, which the C++ side includes too.
 mod abi {
-    // The table declares codes that only the C++ side reads.
-    #![allow(dead_code)]
     include!(concat!(env!("OUT_DIR"), "/abi.rs"));
 }
 use abi::*;
+
+/// What a failure reports when the core had no memory left for its message.
+const NO_MESSAGE: &str =
+    "internal error: the macro core ended the call and had no memory left to say why";
+
+/// The characters `Punct::new` takes.
+const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
 
 /// Every ASCII character once, so punctuation records can point at static text.
 static ASCII: [u8; 128] = {
@@ -193,13 +198,20 @@ impl Tables {
             // The texts come from `format!`, not `to_string`: `format!` runs
             // the standard library's own compiled `String` writer, while
             // `to_string` builds one in this crate, unoptimised in a dev
-            // build (about 700 instructions a leaf against 475).
+            // build, which costs markedly more instructions a leaf.
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), format!("{}", ident));
                     self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
+                    let text = match ASCII.get(punct.as_char() as usize) {
+                        Some(text) => text,
+                        None => panic!(
+                            "internal error: the compiler sent punctuation `{}`, which is not ASCII",
+                            punct.as_char()
+                        ),
+                    };
                     let record = InToken {
                         kind: PUNCT,
                         flag: if punct.spacing() == Spacing::Joint {
@@ -209,7 +221,7 @@ impl Tables {
                         },
                         span: handle,
                         handle: 0,
-                        text: &ASCII[punct.as_char() as usize & 127],
+                        text,
                         len: 1,
                     };
                     self.origins.push(Origin {
@@ -281,14 +293,14 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
     }
 }
 
+/// The delimiter of a group record whose flag `check_records` has checked.
 #[inline(always)]
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
         PARENTHESIS => Delimiter::Parenthesis,
         BRACE => Delimiter::Brace,
         BRACKET => Delimiter::Bracket,
-        NO_DELIMITER => Delimiter::None,
-        _ => panic!("internal error: the core's result has a group of unknown delimiter {flag}"),
+        _ => Delimiter::None,
     }
 }
 
@@ -306,6 +318,7 @@ fn as_text(bytes: &[u8]) -> &str {
     }
 }
 
+/// The tree of a leaf record that `check_records` has checked.
 fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
     let origin = tables.origin(token.span);
     if let Origin {
@@ -320,9 +333,8 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             TokenTree::Literal(_) => token.kind == LITERAL && original_text.as_bytes() == bytes,
             TokenTree::Punct(punct) => {
                 token.kind == PUNCT
-                    && bytes.len() == 1
                     && punct.as_char() as u32 == bytes[0] as u32
-                    && (punct.spacing() == Spacing::Joint) == (token.flag != 0)
+                    && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
             }
             TokenTree::Group(_) => false,
         };
@@ -342,16 +354,12 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             }
         }
         PUNCT => {
-            let spacing = if token.flag != 0 {
+            let spacing = if token.flag == JOINT {
                 Spacing::Joint
             } else {
                 Spacing::Alone
             };
-            let ch = match bytes {
-                [b] if *b < 128 => *b as char,
-                _ => panic!("internal error: the core's result has punctuation {bytes:?}, not one character"),
-            };
-            let mut punct = Punct::new(ch, spacing);
+            let mut punct = Punct::new(bytes[0] as char, spacing);
             punct.set_span(span);
             punct.into()
         }
@@ -365,13 +373,15 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
                 Some(literal) => literal,
                 None => match text.parse() {
                     Ok(literal) => literal,
-                    Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+                    Err(_) => panic!(
+                        "internal error: the core's result has a literal that does not lex: `{text}`"
+                    ),
                 },
             };
             literal.set_span(span);
             literal.into()
         }
-        kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
+        kind => unreachable!("a leaf record of kind {kind} passed the check"),
     }
 }
 
@@ -546,9 +556,94 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
     }
 }
 
-/// Rebuilds the core's prefix-ordered records into a stream, without
-/// recursing on nesting depth.
+/// Checks that the core's prefix-ordered records describe trees the bridge
+/// can build: every kind and flag one the ABI declares, every text inside
+/// `text` and a punctuation record's a single punctuation character, and the
+/// counts of the groups adding up to exactly `top_level` trees. Panics with
+/// the first fault. What needs the tables (span and group handles, and
+/// whether texts are UTF-8) is checked as the trees are built.
+fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
+    // How many records each open group still takes, innermost last; the top
+    // level first.
+    let mut left: Vec<usize> = vec![top_level];
+    for token in tokens {
+        // Only the top level can be full here: a full group is closed.
+        let open = match left.last_mut() {
+            Some(open) if *open > 0 => open,
+            _ => panic!(
+                "internal error: the core's result has more top-level records than it announced"
+            ),
+        };
+        *open -= 1;
+        match token.kind {
+            GROUP => {
+                if !matches!(token.flag, PARENTHESIS | BRACE | BRACKET | NO_DELIMITER) {
+                    panic!(
+                        "internal error: the core's result has a group of unknown delimiter {}",
+                        token.flag
+                    );
+                }
+                if token.handle == 0 {
+                    left.push(token.count as usize);
+                }
+            }
+            IDENT | PUNCT | LITERAL | TEXT => {
+                // Plain comparisons: a checked addition is a call in a dev build.
+                if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset
+                {
+                    panic!(
+                        "internal error: the core's result has text at {}..+{} of {} bytes",
+                        token.text_offset,
+                        token.text_len,
+                        text.len()
+                    );
+                }
+                if token.kind == PUNCT {
+                    check_punct(token, &text[token.text_offset..][..token.text_len]);
+                }
+            }
+            kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
+        }
+        // Close every group the record just placed completed.
+        while left.len() > 1 && left.last() == Some(&0) {
+            left.pop();
+        }
+    }
+    if left.len() > 1 {
+        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
+    }
+    if left[0] != 0 {
+        panic!("internal error: the core's result has fewer top-level records than it announced");
+    }
+}
+
+/// A punctuation record's spacing and character, `bytes`.
+#[inline(always)]
+fn check_punct(token: &OutToken, bytes: &[u8]) {
+    if token.flag != ALONE && token.flag != JOINT {
+        panic!(
+            "internal error: the core's result has punctuation of unknown spacing {}",
+            token.flag
+        );
+    }
+    match bytes {
+        [b] if PUNCT_CHARS.contains(b) => {}
+        _ => panic!(
+            "internal error: the core's result has punctuation `{}`, which is not one punctuation character",
+            String::from_utf8_lossy(bytes)
+        ),
+    }
+}
+
+/// Rebuilds the core's prefix-ordered records, once checked, into a stream,
+/// without recursing on nesting depth.
 fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
+    check_records(tokens, top_level, text);
+    assemble(tables, tokens, top_level, text)
+}
+
+/// The trees of records that `check_records` has checked.
+fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
     struct Frame {
         delimiter: Delimiter,
         span: Span,
@@ -566,12 +661,6 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
     };
     let mut outer: Vec<Frame> = Vec::new();
     for token in tokens {
-        // Only the top level can be full here: a full group is closed.
-        if open.left == 0 {
-            panic!(
-                "internal error: the core's result has more top-level records than it announced"
-            );
-        }
         open.left -= 1;
         if token.kind == GROUP {
             let span = tables.span(token.span);
@@ -593,22 +682,13 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            // Plain comparisons: a checked addition is a call in a dev build.
-            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
-                panic!(
-                    "internal error: the core's result has text at {}..+{} of {} bytes",
-                    token.text_offset,
-                    token.text_len,
-                    text.len()
-                );
-            }
-            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
+            let bytes = &text[token.text_offset..][..token.text_len];
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
                     Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
                     Err(_) => panic!(
-                        "internal error in quarlo-macros: generated tokens `{text}` do not lex"
+                        "internal error: the core's result has text that does not lex: `{text}`"
                     ),
                 }
             } else {
@@ -627,12 +707,6 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
             group.set_span(done.span);
             trees.push(group.into());
         }
-    }
-    if !outer.is_empty() {
-        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
-    }
-    if open.left != 0 {
-        panic!("internal error: the core's result has fewer top-level records than it announced");
     }
     open.level.finish(&mut trees)
 }
@@ -675,21 +749,30 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             &mut out,
         )
     };
-    let result = if status == OK {
-        // SAFETY: on success the core hands back `len` records and `text_len` bytes.
-        let (tokens, text) = unsafe {
-            (
-                slice_or_empty(out.tokens as *const OutToken, out.len),
-                slice_or_empty(out.text as *const u8, out.text_len),
-            )
-        };
-        Ok(catch_unwind(AssertUnwindSafe(|| {
-            rebuild(&tables, tokens, out.top_level, text)
-        })))
-    } else {
-        // SAFETY: on failure the core hands back `message_len` bytes of message.
-        let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
-        Err(String::from_utf8_lossy(message).into_owned())
+    // The rebuilt stream (or the panic that stopped it), or the message that
+    // ends the expansion, `None` when the core had no memory left for one.
+    let result = match status {
+        OK => {
+            // SAFETY: on success the core hands back `len` records and `text_len` bytes.
+            let (tokens, text) = unsafe {
+                (
+                    slice_or_empty(out.tokens as *const OutToken, out.len),
+                    slice_or_empty(out.text as *const u8, out.text_len),
+                )
+            };
+            Ok(catch_unwind(AssertUnwindSafe(|| {
+                rebuild(&tables, tokens, out.top_level, text)
+            })))
+        }
+        ABORT | FAILURE => {
+            // SAFETY: on an abort or a failure the core hands back
+            // `message_len` bytes of message, none when it could not.
+            let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
+            Err((!message.is_empty()).then(|| String::from_utf8_lossy(message).into_owned()))
+        }
+        _ => Err(Some(format!(
+            "internal error: the macro core returned the unknown status {status}"
+        ))),
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
     unsafe { quarlo_free_output(&mut out) };
@@ -701,7 +784,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
         Ok(Err(panic)) => std::panic::resume_unwind(panic),
         // An abort and an internal failure both end the expansion with their
         // message; the compiler reports it as a failed macro invocation.
-        Err(message) => panic!("{message}"),
+        Err(Some(message)) => panic!("{message}"),
+        // A fixed text, which needs no memory to report.
+        Err(None) => std::panic::panic_any(NO_MESSAGE),
     }
 }
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/dispatch.h"
 #include "host/ffi.h"
 #include "host/stack.h"
+#include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/cpp/support.h"
 
@@ -47,7 +47,7 @@ std::string nested(const std::string& open, size_t depth, const std::string& inn
 
 // The messages of the errors that row `row` appends to `item`.
 std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
-  host::TokenStream out = host::dispatch(row, {}, Source(item).tokens());
+  host::TokenStream out = quarlo::dispatch(row, {}, Source(item).tokens());
   std::vector<std::string> messages;
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i].is_ident("compile_error") && i + 2 < out.size())
@@ -104,7 +104,7 @@ TEST(HostileInput, DeepNestingOnAShortStackIsTheNestingError) {
     Source parsed_item(item);
     host::StackScope scope;
     host::TokenStream out =
-        host::dispatch(quarlo::ROW_MAIN, parsed_args.tokens(), parsed_item.tokens());
+        quarlo::dispatch(quarlo::ROW_MAIN, parsed_args.tokens(), parsed_item.tokens());
     for (size_t i = 0; i < out.size(); ++i) {
       if (out[i].is_ident("compile_error") && i + 2 < out.size())
         on_a_short_stack.emplace_back(out[i + 2].stream()[0].text());
@@ -129,6 +129,53 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   EXPECT_EQ(std::string(out.message, out.message_len), "unexpected macro input");
   EXPECT_EQ(out.message[out.message_len], '\0');
   EXPECT_EQ(out.tokens, nullptr);
+  quarlo_free_output(&out);
+}
+
+// Records the compiler bridge must never send are refused as strictly as one
+// another, each with a failure that names it; nothing is read as the nearest
+// valid record.
+TEST(HostileInput, MalformedInputRecordsAreFailures) {
+  struct Case {
+    QuarloInToken record;
+    const char* message;
+  };
+  const char* plus = "+";
+  const char* two = "+=";
+  const Case cases[] = {
+      {{QUARLO_PUNCT, 2, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent punctuation of unknown spacing 2"},
+      {{QUARLO_PUNCT, 255, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent punctuation of unknown spacing 255"},
+      {{QUARLO_PUNCT, QUARLO_JOINT, 1, 0, two, 2},
+       "internal error: the compiler bridge sent punctuation that is not one character"},
+      {{QUARLO_GROUP, 4, 1, 1, nullptr, 0},
+       "internal error: the compiler bridge sent a group of unknown delimiter 4"},
+      {{9, 0, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent a record of unknown kind 9"},
+  };
+  for (const Case& c : cases) {
+    QuarloOutput out{};
+    int status = quarlo_expand(quarlo::ROW_CLEAN_PATTERN, QuarloInStream{&c.record, 1},
+                               QuarloInStream{nullptr, 0}, QuarloUnicodeVersion{17, 0, 0}, nullptr,
+                               &no_groups, &out);
+    EXPECT_EQ(status, QUARLO_FAILURE) << c.message;
+    EXPECT_EQ(std::string(out.message, out.message_len), c.message);
+    quarlo_free_output(&out);
+  }
+}
+
+// A number that is no row of the table, which the crate root never passes,
+// is a failure of the call, not an abort of the compiler.
+TEST(HostileInput, ARowOutsideTheTableIsAFailure) {
+  QuarloOutput out{};
+  int status =
+      quarlo_expand(quarlo::MACRO_ROWS, QuarloInStream{nullptr, 0}, QuarloInStream{nullptr, 0},
+                    QuarloUnicodeVersion{17, 0, 0}, nullptr, &no_groups, &out);
+  EXPECT_EQ(status, QUARLO_FAILURE);
+  EXPECT_EQ(std::string(out.message, out.message_len),
+            "internal error: the macro core failed: the bridge asked for macro row " +
+                std::to_string(quarlo::MACRO_ROWS) + ", which the table does not have");
   quarlo_free_output(&out);
 }
 
@@ -163,7 +210,7 @@ TEST(HostileInput, DeepFragmentsAroundOneLiteralReadOnce) {
   };
   for (const host::TokenTree& core : cores) {
     test::DeepGroups deep(1000, core, host::Delimiter::None);
-    host::TokenStream out = host::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
+    host::TokenStream out = quarlo::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
     EXPECT_TRUE(test::same_tokens(out, deep.stream())) << test::to_string(core);
   }
 }
