@@ -19,9 +19,6 @@ use abi::*;
 const NO_MESSAGE: &str =
     "internal error: the macro core ended the call and had no memory left to say why";
 
-/// The characters `Punct::new` takes.
-const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
-
 /// Every ASCII character once, so punctuation records can point at static text.
 static ASCII: [u8; 128] = {
     let mut table = [0u8; 128];
@@ -205,13 +202,13 @@ impl Tables {
                     self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
-                    let text = match ASCII.get(punct.as_char() as usize) {
-                        Some(text) => text,
-                        None => panic!(
+                    let ch = punct.as_char() as usize;
+                    if ch >= ASCII.len() {
+                        panic!(
                             "internal error: the compiler sent punctuation `{}`, which is not ASCII",
                             punct.as_char()
-                        ),
-                    };
+                        );
+                    }
                     let record = InToken {
                         kind: PUNCT,
                         flag: if punct.spacing() == Spacing::Joint {
@@ -221,7 +218,7 @@ impl Tables {
                         },
                         span: handle,
                         handle: 0,
-                        text,
+                        text: &ASCII[ch],
                         len: 1,
                     };
                     self.origins.push(Origin {
@@ -561,77 +558,108 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
 /// `text` and a punctuation record's a single punctuation character, and the
 /// counts of the groups adding up to exactly `top_level` trees. Panics with
 /// the first fault. What needs the tables (span and group handles, and
-/// whether texts are UTF-8) is checked as the trees are built.
+/// whether texts are UTF-8) is checked as the trees are built. (Plain
+/// comparisons and indexing throughout: in a dev build each library call,
+/// a checked addition or a range slice included, is a call a record.)
 fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
-    // How many records each open group still takes, innermost last; the top
-    // level first.
-    let mut left: Vec<usize> = vec![top_level];
+    // How many records the innermost open group (or the top level) still
+    // takes, and those of the groups around it.
+    let mut left = top_level;
+    let mut outer: Vec<usize> = Vec::new();
     for token in tokens {
         // Only the top level can be full here: a full group is closed.
-        let open = match left.last_mut() {
-            Some(open) if *open > 0 => open,
-            _ => panic!(
+        if left == 0 {
+            panic!(
                 "internal error: the core's result has more top-level records than it announced"
-            ),
-        };
-        *open -= 1;
-        match token.kind {
-            GROUP => {
-                if !matches!(token.flag, PARENTHESIS | BRACE | BRACKET | NO_DELIMITER) {
-                    panic!(
-                        "internal error: the core's result has a group of unknown delimiter {}",
-                        token.flag
-                    );
-                }
-                if token.handle == 0 {
-                    left.push(token.count as usize);
-                }
+            );
+        }
+        left -= 1;
+        if token.kind == GROUP {
+            if token.flag > NO_DELIMITER {
+                panic!(
+                    "internal error: the core's result has a group of unknown delimiter {}",
+                    token.flag
+                );
             }
-            IDENT | PUNCT | LITERAL | TEXT => {
-                // Plain comparisons: a checked addition is a call in a dev build.
-                if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset
-                {
-                    panic!(
-                        "internal error: the core's result has text at {}..+{} of {} bytes",
-                        token.text_offset,
-                        token.text_len,
-                        text.len()
-                    );
-                }
-                if token.kind == PUNCT {
-                    check_punct(token, &text[token.text_offset..][..token.text_len]);
-                }
+            if token.handle == 0 {
+                outer.push(left);
+                left = token.count as usize;
             }
-            kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
+        } else if matches!(token.kind, IDENT | PUNCT | LITERAL | TEXT) {
+            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
+                panic!(
+                    "internal error: the core's result has text at {}..+{} of {} bytes",
+                    token.text_offset,
+                    token.text_len,
+                    text.len()
+                );
+            }
+            if token.kind == PUNCT {
+                check_punct(token, text);
+            }
+        } else {
+            panic!(
+                "internal error: the core's result has a record of unknown kind {}",
+                token.kind
+            );
         }
         // Close every group the record just placed completed.
-        while left.len() > 1 && left.last() == Some(&0) {
-            left.pop();
+        while left == 0 {
+            match outer.pop() {
+                Some(parent) => left = parent,
+                None => break,
+            }
         }
     }
-    if left.len() > 1 {
+    if !outer.is_empty() {
         panic!("internal error: the core's result ends inside a group, before all the trees it announced");
     }
-    if left[0] != 0 {
+    if left != 0 {
         panic!("internal error: the core's result has fewer top-level records than it announced");
     }
 }
 
-/// A punctuation record's spacing and character, `bytes`.
+/// The spacing and the character of a punctuation record whose text is
+/// inside `text`.
 #[inline(always)]
-fn check_punct(token: &OutToken, bytes: &[u8]) {
+fn check_punct(token: &OutToken, text: &[u8]) {
     if token.flag != ALONE && token.flag != JOINT {
         panic!(
             "internal error: the core's result has punctuation of unknown spacing {}",
             token.flag
         );
     }
-    match bytes {
-        [b] if PUNCT_CHARS.contains(b) => {}
-        _ => panic!(
+    // The characters `Punct::new` takes.
+    let one_char = token.text_len == 1
+        && matches!(
+            text[token.text_offset],
+            b'=' | b'<'
+                | b'>'
+                | b'!'
+                | b'~'
+                | b'+'
+                | b'-'
+                | b'*'
+                | b'/'
+                | b'%'
+                | b'^'
+                | b'&'
+                | b'|'
+                | b'@'
+                | b'.'
+                | b','
+                | b';'
+                | b':'
+                | b'#'
+                | b'$'
+                | b'?'
+                | b'\''
+        );
+    if !one_char {
+        panic!(
             "internal error: the core's result has punctuation `{}`, which is not one punctuation character",
-            String::from_utf8_lossy(bytes)
-        ),
+            String::from_utf8_lossy(&text[token.text_offset..token.text_offset + token.text_len])
+        );
     }
 }
 
@@ -682,7 +710,7 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
                 outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            let bytes = &text[token.text_offset..][..token.text_len];
+            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
@@ -711,7 +739,8 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
     open.level.finish(&mut trees)
 }
 
-/// Runs row `op` of the C++ macro table on the given streams.
+/// Runs operation `op` of the C++ core (a macro's row, for the crate root) on
+/// the given streams.
 pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut tables = Tables::new();
     let args = tables.records(args);
