@@ -562,18 +562,21 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
 /// comparisons and indexing throughout: in a dev build each library call,
 /// a checked addition or a range slice included, is a call a record.)
 fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
-    // How many records the innermost open group (or the top level) still
-    // takes, and those of the groups around it.
-    let mut left = top_level;
-    let mut outer: Vec<usize> = Vec::new();
-    for token in tokens {
-        // Only the top level can be full here: a full group is closed.
-        if left == 0 {
+    // How many records are still to come: each record takes one place and a
+    // new group adds its children's. The records are prefix-ordered trees of
+    // the announced counts exactly when this stays above zero until the last
+    // record and ends at zero.
+    let mut due = top_level;
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
+        if due == 0 {
             panic!(
                 "internal error: the core's result has more top-level records than it announced"
             );
         }
-        left -= 1;
+        due -= 1;
         if token.kind == GROUP {
             if token.flag > NO_DELIMITER {
                 panic!(
@@ -582,8 +585,7 @@ fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
                 );
             }
             if token.handle == 0 {
-                outer.push(left);
-                left = token.count as usize;
+                due += token.count as usize;
             }
         } else if matches!(token.kind, IDENT | PUNCT | LITERAL | TEXT) {
             if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
@@ -603,19 +605,9 @@ fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
                 token.kind
             );
         }
-        // Close every group the record just placed completed.
-        while left == 0 {
-            match outer.pop() {
-                Some(parent) => left = parent,
-                None => break,
-            }
-        }
     }
-    if !outer.is_empty() {
-        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
-    }
-    if left != 0 {
-        panic!("internal error: the core's result has fewer top-level records than it announced");
+    if due != 0 {
+        panic!("internal error: the core's result ends before all the trees it announced");
     }
 }
 
