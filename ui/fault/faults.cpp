@@ -59,8 +59,7 @@ enum class Fault {
   Utf8,
   Open,
   Spacing,
-  Punct,
-  Message
+  Punct
 };
 
 thread_local Fault armed = Fault::None;
