@@ -297,7 +297,8 @@ fn delimiter(flag: u8) -> Delimiter {
         PARENTHESIS => Delimiter::Parenthesis,
         BRACE => Delimiter::Brace,
         BRACKET => Delimiter::Bracket,
-        _ => Delimiter::None,
+        NO_DELIMITER => Delimiter::None,
+        _ => unreachable!("a group of delimiter {flag} passed the check"),
     }
 }
 
@@ -820,5 +821,108 @@ unsafe fn slice_or_empty<'a, T>(ptr: *const T, len: usize) -> &'a [T] {
     } else {
         // SAFETY: the caller guarantees `len` valid elements at `ptr`.
         unsafe { std::slice::from_raw_parts(ptr, len) }
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    fn record(kind: u8, flag: u8, handle: u32, count: u32, text: (usize, usize)) -> OutToken {
+        OutToken {
+            kind,
+            flag,
+            span: 0,
+            handle,
+            count,
+            text_offset: text.0,
+            text_len: text.1,
+        }
+    }
+
+    /// The message `check_records` stops with, if it does.
+    fn fault(tokens: &[OutToken], top_level: usize, text: &[u8]) -> Option<String> {
+        let result = catch_unwind(|| check_records(tokens, top_level, text));
+        result.err().map(|panic| match panic.downcast::<String>() {
+            Ok(message) => *message,
+            Err(panic) => panic
+                .downcast::<&str>()
+                .map_or_else(|_| String::new(), |m| m.to_string()),
+        })
+    }
+
+    #[test]
+    fn records_are_checked_before_any_tree_is_built() {
+        let text = b"a+=1";
+        let ident = record(IDENT, 0, 0, 0, (0, 1));
+        let plus = record(PUNCT, JOINT, 0, 0, (1, 1));
+        let group = |count| record(GROUP, BRACE, 0, count, (0, 0));
+        // A group with no children, one that closes two levels at once, and
+        // a group the compiler sent, which has no children records.
+        let fine: &[(&[OutToken], usize)] = &[
+            (&[], 0),
+            (&[group(0), ident], 2),
+            (&[group(1), group(1), ident, plus], 2),
+            (&[record(GROUP, NO_DELIMITER, 1, 0, (0, 0)), ident], 2),
+        ];
+        for (tokens, top_level) in fine {
+            assert_eq!(fault(tokens, *top_level, text), None, "{top_level}");
+        }
+        let faulty: &[(&[OutToken], usize, &str)] = &[
+            (
+                &[ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(1), ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(2), ident],
+                1,
+                "ends before all the trees it announced",
+            ),
+            (&[ident], 2, "ends before all the trees it announced"),
+            (
+                &[record(9, 0, 0, 0, (0, 1))],
+                1,
+                "a record of unknown kind 9",
+            ),
+            (
+                &[record(GROUP, 4, 0, 0, (0, 0))],
+                1,
+                "a group of unknown delimiter 4",
+            ),
+            (
+                &[record(LITERAL, 0, 0, 0, (3, 2))],
+                1,
+                "text at 3..+2 of 4 bytes",
+            ),
+            (&[record(TEXT, 0, 0, 0, (usize::MAX, 2))], 1, "text at"),
+            (
+                &[record(PUNCT, 2, 0, 0, (1, 1))],
+                1,
+                "punctuation of unknown spacing 2",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (0, 1))],
+                1,
+                "punctuation `a`, which is not",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (1, 2))],
+                1,
+                "punctuation `+=`, which is not",
+            ),
+        ];
+        for (tokens, top_level, message) in faulty {
+            let got = fault(tokens, *top_level, text).unwrap_or_default();
+            assert!(
+                got.starts_with("internal error: the core's result ") && got.contains(message),
+                "expected `{message}`, got `{got}`"
+            );
+        }
     }
 }
