@@ -1,6 +1,6 @@
 // The stack a macro call may use: its limit follows the stack of the thread
-// that runs it, scopes nest, and deep nesting on a short stack ends in the
-// nesting error at a depth that grows with the stack.
+// (on Windows, of the fiber) that runs it, scopes nest, and deep nesting on a
+// short stack ends in the nesting error at a depth that grows with the stack.
 #if defined(_WIN32)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -94,6 +94,46 @@ TEST(Stack, TheLimitIsTheReserveAboveTheBottomOfTheThreadsStack) {
     EXPECT_GE(here - limit, size - host::STACK_RESERVE - USED_ABOVE) << size;
   }
 }
+
+#if defined(_WIN32)
+// What a call on a fiber records: its frame and the limit it was given.
+struct OnAFiber {
+  void* caller = nullptr;
+  uintptr_t here = 0;
+  uintptr_t limit = 0;
+};
+
+void WINAPI run_on_fiber(void* data) {
+  OnAFiber& seen = *static_cast<OnAFiber*>(data);
+  {
+    host::StackScope scope;
+    seen.here = host::frame_address();
+    seen.limit = host::detail::stack_limit;
+  }
+  SwitchToFiber(seen.caller);
+}
+
+TEST(Stack, ACallOnAFiberGetsTheFibersStack) {
+  // The compiler may grow its stack onto a fiber of its own: a call there has
+  // the fiber's stack, not that of the thread that ran a call before.
+  constexpr size_t FIBER_STACK = 2048 * KIB;
+  OnAFiber seen;
+  on_a_stack_of(1024 * KIB, [&] {
+    { host::StackScope first_on_the_thread; }
+    seen.caller = ConvertThreadToFiber(nullptr);
+    if (seen.caller == nullptr) return;
+    void* fiber = CreateFiberEx(FIBER_STACK, FIBER_STACK, 0, &run_on_fiber, &seen);
+    if (fiber == nullptr) return;
+    SwitchToFiber(fiber);
+    DeleteFiber(fiber);
+    ConvertFiberToThread();
+  });
+  ASSERT_NE(seen.caller, nullptr) << "ConvertThreadToFiber failed";
+  ASSERT_GT(seen.here, seen.limit) << "the fiber did not run";
+  EXPECT_LE(seen.here - seen.limit, FIBER_STACK - host::STACK_RESERVE);
+  EXPECT_GE(seen.here - seen.limit, FIBER_STACK - host::STACK_RESERVE - 64 * KIB);
+}
+#endif
 
 TEST(Stack, ScopesNestAndRestoreTheLimit) {
   EXPECT_EQ(host::detail::stack_limit, 0u);
