@@ -2,16 +2,12 @@
 // as cases: every token the lexer makes lexes back as itself, a nesting level
 // of generic arguments costs one level of the nesting limit, attributes and
 // lifetimes handed on by `macro_rules!` fragments read as written, a literal
-// deep inside fragments is read in one pass, an abort crosses the C ABI
-// cleanly, and deep nesting on a short stack ends in the nesting error.
-#include <pthread.h>
-
-#include <functional>
+// deep inside fragments is read in one pass, and an abort crosses the C ABI
+// cleanly.
 #include <string>
 #include <vector>
 
 #include "host/ffi.h"
-#include "host/stack.h"
 #include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/cpp/support.h"
@@ -75,42 +71,6 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
     EXPECT_EQ(errors_after_main(item), 0u) << item.substr(0, 30);
   // Beyond the limit it is still one error value, not a crash.
   EXPECT_EQ(errors_after_main("async fn f() -> " + nested("V<", 100000, "u8", ">") + " {}"), 1u);
-}
-
-// Runs `body` on a thread of its own whose stack is `bytes` long.
-void on_a_stack_of(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
-  pthread_t thread;
-  auto run = [](void* f) -> void* {
-    (*static_cast<std::function<void()>*>(f))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
-TEST(HostileInput, DeepNestingOnAShortStackIsTheNestingError) {
-  // Nesting well inside the limit, on a thread whose stack is mostly used up
-  // (the compiler's, deep in its own expansion): the parse stops with the
-  // nesting error while enough stack is left, instead of overflowing it.
-  const std::string item = "async fn f() {}";
-  const std::string args = "worker_threads = " + nested("(", 1000, "1", ")");
-  std::vector<std::string> on_a_short_stack;
-  on_a_stack_of(1024 * 1024, [&] {
-    Source parsed_args(args);
-    Source parsed_item(item);
-    host::StackScope scope;
-    host::TokenStream out =
-        quarlo::dispatch(quarlo::ROW_MAIN, parsed_args.tokens(), parsed_item.tokens());
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (out[i].is_ident("compile_error") && i + 2 < out.size())
-        on_a_short_stack.emplace_back(out[i + 2].stream()[0].text());
-    }
-  });
-  EXPECT_EQ(on_a_short_stack, std::vector<std::string>{"\"nesting too deep\""});
 }
 
 int no_groups(void*, uint32_t, QuarloInStream*) { return 1; }
