@@ -24,6 +24,8 @@ use std::time::SystemTime;
 
 #[path = "host/abi_gen.rs"]
 mod abi_gen;
+#[path = "src/macro_gen.rs"]
+mod macro_gen;
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -52,6 +54,7 @@ pub fn build_core(root: &Path, variant: &Variant) {
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     // The Rust half of the bridge's ABI, from the table the C++ includes.
     abi_gen::write(root, &out);
+    macro_gen::write(root, &out);
     let mut plan = Plan::make(root, variant, &out);
     let compiling = compile(&mut plan);
     // Asked while the compilers run: how to link the C++ runtime library.

@@ -7,7 +7,15 @@ bounds a region of the text) or a Group (a delimiter and its children). Mutation
 a case never breaks the module around it.
 """
 
+import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import macro_table  # noqa: E402
+
+# The names right before a macro's input: `!`, and every attribute macro's.
+MACRO_HEADS = ("!",) + tuple(row.rust_name for row in macro_table.rows() if row.kind == "ATTRIBUTE")
 
 
 class Leaf:
@@ -181,7 +189,7 @@ def sequences(trees):
                 weight = 1
                 before = seq[i - 1] if i else None
                 if isinstance(before, Leaf) and (
-                        before.text in ("!", "main", "test", "main_rt", "test_rt", "main_fail", "test_fail")):
+                        before.text in MACRO_HEADS):
                     weight = 6
                 out.append((t.children, weight))
                 walk(t.children)
