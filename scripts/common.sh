@@ -13,11 +13,32 @@ if [[ -n "${HOME:-}" && -x "$HOME/.cargo/bin/cargo" && ":$PATH:" != *":$HOME/.ca
   export PATH
 fi
 
-# Build jobs: what the machine reports, but at most 4 (containers often report
-# the host's cores, far more than they may use).
-JOBS="$(nproc 2>/dev/null || echo 2)"
-if ((JOBS > 4)); then JOBS=4; fi
-if ((JOBS < 1)); then JOBS=1; fi
+# Build jobs for make, CTest and the fuzzers (cargo picks its own): QUARLO_JOBS
+# when set, else the cores this process may run on (nproc counts those of its
+# CPU affinity and cpuset), fewer where a cgroup CPU quota allows fewer (a
+# container often sees the host's cores, far more than it may use).
+cgroup_cpus() {
+  local quota period
+  if [[ -r /sys/fs/cgroup/cpu.max ]]; then
+    read -r quota period </sys/fs/cgroup/cpu.max
+  elif [[ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us && -r /sys/fs/cgroup/cpu/cpu.cfs_period_us ]]; then
+    quota="$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us)"
+    period="$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)"
+  fi
+  [[ "${quota:-max}" =~ ^[0-9]+$ && "${period:-0}" =~ ^[1-9][0-9]*$ ]] || return 1
+  echo $(((quota + period - 1) / period))
+}
+if [[ -n "${QUARLO_JOBS:-}" ]]; then
+  [[ "$QUARLO_JOBS" =~ ^[1-9][0-9]*$ ]] || {
+    printf '%s: QUARLO_JOBS is "%s"; it takes a number of jobs\n' "${0##*/}" "$QUARLO_JOBS" >&2
+    exit 1
+  }
+  JOBS="$QUARLO_JOBS"
+else
+  JOBS="$(nproc 2>/dev/null || echo 2)"
+  if quota_cpus="$(cgroup_cpus)" && ((quota_cpus < JOBS)); then JOBS="$quota_cpus"; fi
+  if ((JOBS < 1)); then JOBS=1; fi
+fi
 
 # Where cargo takes the crates from (`cc` for the build script, `trybuild` for
 # the compile-fail tests), chosen with QUARLO_CRATES:
