@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/engine_inputs.h"
-#include "host/dispatch.h"
 #include "host/ffi.h"
 #include "host/tokens.h"
+#include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 
@@ -44,7 +44,7 @@ void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args
   size_t out_trees = 0;
   for (auto _ : state) {
     try {
-      TokenStream out = quarlo::host::dispatch(row, args, item);
+      TokenStream out = quarlo::dispatch(row, args, item);
       out_trees = out.size();
       benchmark::DoNotOptimize(out);
     } catch (const MacroAbort& abort) {

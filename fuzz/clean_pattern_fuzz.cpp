@@ -8,7 +8,6 @@
 #include "fuzz/expand.h"
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
-#include "host/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 

@@ -1,4 +1,5 @@
-// Cursor steps over token trees, and the look through single-token fragments.
+// Cursor steps over token trees, and the look through single-token and
+// block fragments.
 #include "syntax/cursor.h"
 
 namespace quarlo::syntax {
@@ -76,6 +77,20 @@ std::optional<Entered> Cursor::any_group() const {
   if (eof() || !pos_->is_group()) return std::nullopt;
   const TokenStream& inner = pos_->stream();
   return Entered{pos_, Cursor(inner, pos_->span()), next()};
+}
+
+std::optional<Entered> Cursor::block() const {
+  if (eof()) return std::nullopt;
+  Cursor inner = *this;
+  while (!inner.eof() && inner.pos_->is_group(Delimiter::None)) {
+    Cursor inside(inner.pos_->stream(), inner.pos_->span());
+    if (inside.remaining() != 1) return std::nullopt;
+    inner = inside;
+  }
+  auto braces = inner.group(Delimiter::Brace);
+  if (!braces) return std::nullopt;
+  braces->after = next();
+  return braces;
 }
 
 TokenStream Cursor::tokens_until(const Cursor& later) const {

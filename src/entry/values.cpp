@@ -2,6 +2,7 @@
 // classification, string decoding and integer reading.
 #include "src/entry/values.h"
 
+#include "host/lexical.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
@@ -24,6 +25,21 @@ Error failed(SpanRange span, std::string_view field, std::string_view as,
     message += detail;
   }
   return Error::at(span, std::move(message));
+}
+
+// A word that some edition reserves, and that may be written raw.
+bool reserved_in_some_edition(std::string_view word) {
+  return (syntax::is_keyword(word) || host::is_edition_keyword(word)) && !host::cannot_be_raw(word);
+}
+
+// The path's tokens with every segment that some edition reserves written as
+// a raw identifier, with its span: the caller's edition is unknown, and `r#`
+// names the same item in each.
+RuntimePath written_raw_where_reserved(TokenStream tokens) {
+  for (TokenTree& token : tokens.trees())
+    if (token.is_ident() && reserved_in_some_edition(token.text()))
+      token = TokenTree::ident("r#" + std::string(token.text()), token.span());
+  return tokens;
 }
 
 }  // namespace
@@ -62,7 +78,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return std::move(path->tokens);
+  return written_raw_where_reserved(std::move(path->tokens));
 }
 
 Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field) {
