@@ -1,5 +1,6 @@
 # Shared by the scripts in this folder: the repository root, the Rust
-# toolchain to use and how many build jobs to run. Source it; do not run it.
+# toolchain to use, how many build jobs to run, where the crates come from and
+# the installer of Debian packages. Source it; do not run it.
 
 # shellcheck shell=bash
 # shellcheck disable=SC2034 # used by the scripts that source this file
@@ -12,22 +13,66 @@ if [[ -n "${HOME:-}" && -x "$HOME/.cargo/bin/cargo" && ":$PATH:" != *":$HOME/.ca
   export PATH
 fi
 
-# Build jobs: what the machine reports, but at most 4 (containers often report
-# the host's cores, far more than they may use).
-JOBS="$(nproc 2>/dev/null || echo 2)"
-if ((JOBS > 4)); then JOBS=4; fi
-if ((JOBS < 1)); then JOBS=1; fi
+# Build jobs for make, CTest and the fuzzers (cargo picks its own): QUARLO_JOBS
+# when set, else the cores this process may run on (nproc counts those of its
+# CPU affinity and cpuset), fewer where a cgroup CPU quota allows fewer (a
+# container often sees the host's cores, far more than it may use).
+cgroup_cpus() {
+  local quota period
+  if [[ -r /sys/fs/cgroup/cpu.max ]]; then
+    read -r quota period </sys/fs/cgroup/cpu.max
+  elif [[ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us && -r /sys/fs/cgroup/cpu/cpu.cfs_period_us ]]; then
+    quota="$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us)"
+    period="$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)"
+  fi
+  [[ "${quota:-max}" =~ ^[0-9]+$ && "${period:-0}" =~ ^[1-9][0-9]*$ ]] || return 1
+  echo $(((quota + period - 1) / period))
+}
+if [[ -n "${QUARLO_JOBS:-}" ]]; then
+  [[ "$QUARLO_JOBS" =~ ^[1-9][0-9]*$ ]] || {
+    printf '%s: QUARLO_JOBS is "%s"; it takes a number of jobs\n' "${0##*/}" "$QUARLO_JOBS" >&2
+    exit 1
+  }
+  JOBS="$QUARLO_JOBS"
+else
+  JOBS="$(nproc 2>/dev/null || echo 2)"
+  if quota_cpus="$(cgroup_cpus)" && ((quota_cpus < JOBS)); then JOBS="$quota_cpus"; fi
+  if ((JOBS < 1)); then JOBS=1; fi
+fi
 
-# Debian's packaged crates (`cc` for the build script, `trybuild` for the
-# compile-fail tests), so that no build needs the network. Passed to cargo on
-# its command line only: a contributor who uses the public registry keeps
-# using it. Every cargo command on the repository's crates takes them.
-DEBIAN_CRATES="/usr/share/cargo/registry"
-DEBIAN_CRATES_CONFIG=(
-  --offline
-  --config 'source.crates-io.replace-with="debian"'
-  --config "source.debian.directory=\"$DEBIAN_CRATES\""
-)
+# Where cargo takes the crates from (`cc` for the build script, `trybuild` for
+# the compile-fail tests), chosen with QUARLO_CRATES:
+# - debian (the default): Debian's packaged crates in DEBIAN_CRATES, offline,
+#   so that no build needs the network. The scripts install the packages that
+#   hold them (librust-cc-dev, librust-trybuild-dev) where they are missing.
+# - registry: cargo as the contributor has set it up (the public registry, or
+#   the mirror their own cargo configuration names); the scripts add nothing.
+# The choice goes on cargo's command line only, as DEBIAN_CRATES_CONFIG,
+# which every cargo command on the repository's crates takes; nothing
+# committed configures cargo. QUARLO_DEBIAN_CRATES names another folder
+# laid out as Debian's.
+QUARLO_CRATES="${QUARLO_CRATES:-debian}"
+DEBIAN_CRATES="${QUARLO_DEBIAN_CRATES:-/usr/share/cargo/registry}"
+case "$QUARLO_CRATES" in
+debian)
+  DEBIAN_CRATES_CONFIG=(
+    --offline
+    --config 'source.crates-io.replace-with="debian"'
+    --config "source.debian.directory=\"$DEBIAN_CRATES\""
+  )
+  ;;
+registry) DEBIAN_CRATES_CONFIG=() ;;
+*)
+  printf '%s: QUARLO_CRATES is "%s"; it takes debian (the default) or registry\n' "${0##*/}" "$QUARLO_CRATES" >&2
+  exit 1
+  ;;
+esac
+# The Python drivers (scripts/debian_crates.py) read the same two variables.
+export QUARLO_CRATES QUARLO_DEBIAN_CRATES="$DEBIAN_CRATES"
+
+# The oldest cargo that reads the repository's Cargo.lock (lock file version
+# 4). Users of the published crate need only the crate's rust-version.
+CARGO_MINIMUM="1.78"
 
 banner() {
   printf '\n===== %s =====\n' "$*"
@@ -40,5 +85,71 @@ die() {
 
 require_cargo() {
   command -v cargo >/dev/null 2>&1 ||
-    die "cargo not found (looked on PATH and in ~/.cargo/bin). Install Rust (with rustup) first."
+    die "cargo not found (looked on PATH and in ~/.cargo/bin). Install Rust's stable toolchain with rustup first."
+  local version
+  version="$(cargo --version | awk '{print $2}')"
+  version_at_least "$version" "$CARGO_MINIMUM" ||
+    die "$(command -v cargo) is cargo $version; the repository needs cargo $CARGO_MINIMUM or later (its Cargo.lock is lock file version 4). With rustup: rustup update stable"
+}
+
+# version_at_least VERSION MINIMUM: VERSION (x.y.z, perhaps with a suffix) is
+# MINIMUM (x.y) or later.
+version_at_least() {
+  local major minor want_major want_minor
+  IFS=. read -r major minor _ <<<"$1"
+  IFS=. read -r want_major want_minor _ <<<"$2"
+  ((major > want_major || (major == want_major && ${minor%%[!0-9]*} >= want_minor)))
+}
+
+# --- installing what the scripts need (Debian or Ubuntu) ----------------------
+
+# package_present PACKAGE: what the scripts use of the Debian package is there
+# (its tool, its header or its crate), installed by apt or otherwise.
+package_present() {
+  case "$1" in
+  clang) command -v clang++ >/dev/null 2>&1 ;;
+  g++ | cmake | make | ccache | clang-format | python3) command -v "$1" >/dev/null 2>&1 ;;
+  libgtest-dev) [[ -f /usr/include/gtest/gtest.h ]] || dpkg_installed libgtest-dev ;;
+  librust-cc-dev) compgen -G "$DEBIAN_CRATES/cc-1.*/Cargo.toml" >/dev/null ;;
+  librust-trybuild-dev) compgen -G "$DEBIAN_CRATES/trybuild-*/Cargo.toml" >/dev/null ;;
+  *) dpkg_installed "$1" ;;
+  esac
+}
+
+dpkg_installed() {
+  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
+}
+
+# crate_packages NAME...: the Debian packages that hold the crates NAME (cc,
+# trybuild) where the crates come from Debian; none with the registry.
+crate_packages() {
+  [[ "$QUARLO_CRATES" == debian ]] || return 0
+  local name
+  for name in "$@"; do echo "librust-$name-dev"; done
+}
+
+# install_packages PACKAGE...: installs those of the Debian packages that are
+# not present, with apt-get as root; otherwise stops, saying what to install.
+install_packages() {
+  local absent=() package
+  for package in "$@"; do
+    package_present "$package" || absent+=("$package")
+  done
+  ((${#absent[@]} == 0)) && return 0
+  local hint=""
+  if [[ " ${absent[*]} " == *" librust-"* ]]; then
+    hint=" (or take the crates from the registry: QUARLO_CRATES=registry)"
+  fi
+  [[ "$(id -u)" == 0 ]] ||
+    die "missing: ${absent[*]}. Install them first, e.g. sudo apt-get install ${absent[*]}$hint"
+  command -v apt-get >/dev/null 2>&1 ||
+    die "missing: ${absent[*]}, and apt-get is not there to install them (Debian or Ubuntu)$hint"
+  echo "installing: ${absent[*]}"
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${absent[@]}"
+  local still=()
+  for package in "${absent[@]}"; do
+    package_present "$package" || still+=("$package")
+  done
+  ((${#still[@]} == 0)) || die "still missing after installing: ${still[*]}"
 }

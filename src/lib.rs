@@ -198,9 +198,15 @@ use rows::*;
 /// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
 /// script). The flavor accepts the same options as `current_thread`.
 ///
-/// ```ignore
+/// ```
+/// # #[cfg(quarlo_unstable)]
 /// #[quarlo::main(flavor = "local")]
-/// async fn main() {}
+/// async fn main() {
+///     let calls = quarlo::runtime::recorded();
+///     assert_eq!(calls, ["new_current_thread", "enable_all", "build_local", "block_on"]);
+/// }
+/// # #[cfg(not(quarlo_unstable))]
+/// # fn main() {}
 /// ```
 ///
 /// # Errors
@@ -336,9 +342,11 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
 /// script). The flavor accepts the same options as `current_thread`.
 ///
-/// ```ignore
+/// ```
+/// # #[cfg(quarlo_unstable)]
 /// #[quarlo::test(flavor = "local")]
 /// async fn on_this_thread() {}
+/// # fn main() {}
 /// ```
 ///
 /// # Errors

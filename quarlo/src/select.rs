@@ -75,7 +75,7 @@ macro_rules! select {
             let mut __select_disabled: __select_util::Mask = 0;
             $(
                 if !$cond {
-                    __select_disabled |= 1 << (0 $( + $crate::select!(@one $skip) )*);
+                    __select_disabled |= 1 << (0u32 $( + $crate::select!(@one $skip) )*);
                 }
             )+
             let mut __select_futures = ( $( $fut, )+ );
@@ -85,7 +85,7 @@ macro_rules! select {
             $crate::__private::poll_fn(|cx| {
                 let mut pending = false;
                 $(
-                    let bit: __select_util::Mask = 1 << (0 $( + $crate::select!(@one $skip) )*);
+                    let bit: __select_util::Mask = 1 << (0u32 $( + $crate::select!(@one $skip) )*);
                     if __select_disabled & bit == 0 {
                         let ( $($skip,)* fut, .. ) = &mut *__select_futures;
                         // SAFETY: `fut` points into the tuple that is never
@@ -126,7 +126,10 @@ macro_rules! select {
         }
     }};
 
-    (@one $skip:tt) => { 1 };
+    // A branch's bit index is a sum with one term per earlier branch. Typed
+    // terms keep that cheap to type check: untyped integer literals made the
+    // 64-branch selects take tens of seconds to compile.
+    (@one $skip:tt) => { 1u32 };
 
     // Reading the branches. The state holds one `_` per branch read so far,
     // then the branches read, each behind its index as that many `_`.
