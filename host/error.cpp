@@ -1,71 +1,79 @@
 // Error values and their compile_error! rendering.
 #include "host/error.h"
 
+#include <cstring>
+
 namespace quarlo::host {
 
-Error::Error(const Error& other) = default;
-Error::Error(Error&& other) noexcept = default;
-Error& Error::operator=(const Error& other) = default;
-Error& Error::operator=(Error&& other) noexcept = default;
-Error::~Error() = default;
+Error::Error(Span start, Span end, std::string_view message) : start_(start), end_(end) {
+  std::string_view copy = arena_copy(message);
+  message_ = copy.data();
+  len_ = static_cast<uint32_t>(copy.size());
+}
 
 void wrong_alternative() { internal_error("a result read on the wrong side"); }
 
-Error Error::covering(const TokenStream& tokens, std::string message) {
-  if (tokens.is_empty()) return at(Span::call_site(), std::move(message));
-  return Error(tokens.front().span(), tokens.back().span(), std::move(message));
+Error Error::covering(const TokenStream& tokens, std::string_view message) {
+  if (tokens.is_empty()) return at(Span::call_site(), message);
+  return Error(tokens.front().span(), tokens.back().span(), message);
 }
 
-std::string string_literal_text(std::string_view value) {
+std::string_view string_literal_text(std::string_view value) {
   static const char HEX[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(value.size() + 2);
-  out.push_back('"');
+  // At most four characters a byte, and the quotes.
+  char* out = static_cast<char*>(arena_allocate(4 * value.size() + 2));
+  size_t n = 0;
+  auto put = [&](const char* text) {
+    size_t len = std::strlen(text);
+    std::memcpy(out + n, text, len);
+    n += len;
+  };
+  out[n++] = '"';
   for (unsigned char c : value) {
     switch (c) {
       case '"':
-        out += "\\\"";
+        put("\\\"");
         break;
       case '\\':
-        out += "\\\\";
+        put("\\\\");
         break;
       case '\n':
-        out += "\\n";
+        put("\\n");
         break;
       case '\r':
-        out += "\\r";
+        put("\\r");
         break;
       case '\t':
-        out += "\\t";
+        put("\\t");
         break;
       case '\0':
-        out += "\\0";
+        put("\\0");
         break;
       default:
         if (c < 0x20 || c == 0x7f) {
-          out += "\\x";
-          out.push_back(HEX[c >> 4]);
-          out.push_back(HEX[c & 15]);
+          put("\\x");
+          out[n++] = HEX[c >> 4];
+          out[n++] = HEX[c & 15];
         } else {
-          out.push_back(static_cast<char>(c));
+          out[n++] = static_cast<char>(c);
         }
     }
   }
-  out.push_back('"');
-  return out;
+  out[n++] = '"';
+  return {out, n};
 }
 
 void Error::append_compile_error(TokenStream& out) const {
   out.push(TokenTree::punct(':', Spacing::Joint, start_));
   out.push(TokenTree::punct(':', Spacing::Alone, start_));
-  out.push(TokenTree::ident("core", start_));
+  out.push(TokenTree::fixed(TokenKind::Ident, "core", start_));
   out.push(TokenTree::punct(':', Spacing::Joint, start_));
   out.push(TokenTree::punct(':', Spacing::Alone, start_));
-  out.push(TokenTree::ident("compile_error", start_));
+  out.push(TokenTree::fixed(TokenKind::Ident, "compile_error", start_));
   out.push(TokenTree::punct('!', Spacing::Alone, start_));
   TokenStream inner;
-  inner.push(TokenTree::literal(string_literal_text(message_), end_));
-  out.push(TokenTree::group(Delimiter::Brace, std::move(inner), end_));
+  inner.push(TokenTree::fixed(TokenKind::Literal, string_literal_text(message()), end_));
+  out.push(TokenTree::group(Delimiter::Brace, inner, end_));
 }
 
 TokenStream Error::to_compile_error() const {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "host/abi_layout.h"
+#include "host/abort.h"
+#include "host/arena.h"
 #include "host/dispatch.h"
 #include "host/out_records.h"
 #include "host/stack.h"
@@ -127,6 +129,9 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
   quarlo_arm_faults(args, item);
 #endif
   try {
+    // Everything the call builds lives until its result has been written
+    // out below.
+    ArenaScope arena;
     StackScope stack;
     BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);

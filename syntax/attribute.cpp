@@ -7,8 +7,8 @@ namespace quarlo::syntax {
 namespace {
 
 // Zero or more attributes of one style.
-ParseResult<std::vector<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
-  std::vector<Attribute> attrs;
+ParseResult<List<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
+  List<Attribute> attrs;
   Cursor c = at;
   while (c.punct('#')) {
     Cursor after_pound = c.next();
@@ -19,7 +19,7 @@ ParseResult<std::vector<Attribute>> parse_attributes(const Cursor& at, AttrStyle
     attrs.push_back(std::move(attr.value));
     c = attr.rest;
   }
-  return Step<std::vector<Attribute>>{std::move(attrs), c};
+  return Step<List<Attribute>>{std::move(attrs), c};
 }
 
 }  // namespace
@@ -70,11 +70,11 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
   return Step<Attribute>{std::move(attr), bracket->after};
 }
 
-ParseResult<std::vector<Attribute>> parse_outer_attributes(const Cursor& at) {
+ParseResult<List<Attribute>> parse_outer_attributes(const Cursor& at) {
   return parse_attributes(at, AttrStyle::Outer);
 }
 
-ParseResult<std::vector<Attribute>> parse_inner_attributes(const Cursor& at) {
+ParseResult<List<Attribute>> parse_inner_attributes(const Cursor& at) {
   return parse_attributes(at, AttrStyle::Inner);
 }
 

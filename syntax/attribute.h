@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "syntax/meta.h"
 #include "syntax/parse.h"
@@ -42,9 +41,9 @@ struct Attribute {
 ParseResult<Attribute> parse_attribute(const Cursor& at);
 
 // Zero or more `#[…]`; stops at the first tree that does not start one.
-ParseResult<std::vector<Attribute>> parse_outer_attributes(const Cursor& at);
+ParseResult<List<Attribute>> parse_outer_attributes(const Cursor& at);
 
 // Zero or more `#![…]`; stops at the first tree that does not start one.
-ParseResult<std::vector<Attribute>> parse_inner_attributes(const Cursor& at);
+ParseResult<List<Attribute>> parse_inner_attributes(const Cursor& at);
 
 }  // namespace quarlo::syntax

@@ -1,8 +1,6 @@
 // The token builder's appends.
 #include "syntax/builder.h"
 
-#include <vector>
-
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
@@ -49,10 +47,7 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
   TokenStream open[FixedText::MAX_DEPTH + 1];
   Delimiter delims[FixedText::MAX_DEPTH + 1] = {};
   size_t depth = 0;
-  std::vector<TokenTree>& top = out_.trees();
-  const size_t needed = top.size() + text.top_level();
-  if (top.capacity() < needed)
-    top.reserve(needed < 2 * top.capacity() ? 2 * top.capacity() : needed);
+  out_.reserve(out_.size() + text.top_level());
   for (const FixedText::Token& token : text) {
     TokenStream& into = depth == 0 ? out_ : open[depth];
     switch (token.kind) {

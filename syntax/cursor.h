@@ -18,6 +18,7 @@
 namespace quarlo::syntax {
 
 using host::Delimiter;
+using host::List;
 using host::Spacing;
 using host::Span;
 using host::TokenKind;

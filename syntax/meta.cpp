@@ -39,8 +39,8 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
   return Step<Meta>{std::move(meta), c};
 }
 
-Result<std::vector<Meta>> parse_meta_list(const Cursor& at) {
-  std::vector<Meta> items;
+Result<List<Meta>> parse_meta_list(const Cursor& at) {
+  List<Meta> items;
   Cursor c = at;
   while (!c.eof()) {
     QUARLO_TRY(item, parse_meta(c));
@@ -53,7 +53,7 @@ Result<std::vector<Meta>> parse_meta_list(const Cursor& at) {
   return items;
 }
 
-Result<std::vector<Meta>> parse_meta_list(const TokenStream& stream) {
+Result<List<Meta>> parse_meta_list(const TokenStream& stream) {
   return parse_meta_list(Cursor(stream));
 }
 

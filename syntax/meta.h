@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "syntax/expr.h"
 #include "syntax/parse.h"
@@ -35,7 +34,7 @@ ParseResult<Meta> parse_meta(const Cursor& at);
 // Meta items separated by `,`, a trailing `,` allowed, up to the end of the
 // cursor's stream; no items at all give an empty list. A token left after an
 // item where a `,` belongs fails with "expected `,`" on that token.
-Result<std::vector<Meta>> parse_meta_list(const Cursor& at);
-Result<std::vector<Meta>> parse_meta_list(const TokenStream& stream);
+Result<List<Meta>> parse_meta_list(const Cursor& at);
+Result<List<Meta>> parse_meta_list(const TokenStream& stream);
 
 }  // namespace quarlo::syntax

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <optional>
-#include <vector>
 
 #include "syntax/parse.h"
 #include "syntax/types.h"
@@ -27,7 +26,7 @@ class Signature {
   TokenTree ident;
   Generics generics;  // the where clause prints after the return type
   TokenTree params;   // the parenthesis group, as read
-  std::vector<FnArg> inputs;
+  List<FnArg> inputs;
   std::optional<TokenStream> variadic;  // `...` or `name: ...`, with attributes
   TokenStream arrow;                    // `->`, or nothing
   std::optional<Type> output;

@@ -81,7 +81,7 @@ std::string option_name(const host::TokenTree& ident) {
   return to_lowercase(text);
 }
 
-Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> args, bool is_test,
+Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, bool is_test,
                                  bool multi_thread_enabled) {
   if (!input.signature.is_async())
     return Error::at(input.signature.fn_span(),

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "src/entry/config.h"
 #include "src/entry/item_fn.h"
@@ -12,7 +11,7 @@
 
 namespace quarlo::entry {
 
-Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> args, bool is_test,
+Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, bool is_test,
                                  bool multi_thread_enabled);
 
 // An option's name as compared: the identifier without a raw `r#` prefix,

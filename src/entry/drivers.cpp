@@ -67,7 +67,7 @@ TokenStream test(TokenStream args, TokenStream item, bool multi_thread_enabled) 
 bool is_test_attribute(const syntax::Attribute& attribute) {
   if (!attribute.is_bare_path()) return false;
   const syntax::Path& path = attribute.meta->path;
-  const std::vector<syntax::PathSegment>& segments = path.segments;
+  const List<syntax::PathSegment>& segments = path.segments;
   if (!path.leading_colon && segments.size() == 1 && !segments[0].has_arguments &&
       segments[0].ident.is_ident("test"))
     return true;

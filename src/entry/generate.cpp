@@ -12,7 +12,6 @@
 // `quarlo` by default.
 #include "src/entry/generate.h"
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -35,7 +34,7 @@ struct TailSpans {
 // First and last token tree of the last statement; the call site for an
 // empty body. Macro-made: the tokens written with them point at the user's
 // code but read as generated to lints.
-TailSpans tail_spans(std::span<const TokenTree> last) {
+TailSpans tail_spans(host::TreeRange last) {
   if (last.empty()) return {Span::call_site(), Span::call_site()};
   return {Span::macro_made_at(last.front().span()), Span::macro_made_at(last.back().span())};
 }
@@ -53,7 +52,7 @@ bool returns_never(const ItemFn& input) {
 }
 
 // `K` of `cfg(all(K))`: the checks, `,` between them.
-TokenStream joined_checks(const std::vector<TokenStream>& checks, Span span) {
+TokenStream joined_checks(const List<TokenStream>& checks, Span span) {
   TokenBuilder b;
   b.repeat(checks, ",", span,
            [](TokenBuilder& out, const TokenStream& check) { out.splice(check); });
@@ -105,7 +104,7 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
       setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
   };
 
-  std::vector<TokenStream> cfg_checks;
+  List<TokenStream> cfg_checks;
   std::vector<std::string> cfg_messages;
   const bool local = config.flavor == RuntimeFlavor::Local;
   if (local) {

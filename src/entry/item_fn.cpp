@@ -43,8 +43,8 @@ void Body::to_tokens(TokenStream& out) const {
   out.push(TokenTree::group(Delimiter::Brace, std::move(inner), brace));
 }
 
-std::vector<TokenStream> cut_statements(const syntax::Cursor& body) {
-  std::vector<TokenStream> statements;
+List<TokenStream> cut_statements(const syntax::Cursor& body) {
+  List<TokenStream> statements;
   TokenStream buffer;
   for (syntax::Cursor c = body; !c.eof(); c = c.next()) {
     const TokenTree& tree = *c.peek();
@@ -89,23 +89,23 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   return fn;
 }
 
-std::vector<TokenStream> ItemFn::statements() const {
+List<TokenStream> ItemFn::statements() const {
   const TokenStream& trees = body_group.stream();
   return cut_statements(syntax::Cursor(trees).advance(statements_start));
 }
 
-std::span<const TokenTree> ItemFn::last_statement() const {
+host::TreeRange ItemFn::last_statement() const {
   const TokenStream& trees = body_group.stream();
   size_t end = trees.size();
   if (end == statements_start) return {};
   // It starts after the last top-level `;` before its own last tree.
   size_t begin = end - 1;
   while (begin > statements_start && !trees[begin - 1].is_punct(';')) --begin;
-  return {trees.trees().data() + begin, end - begin};
+  return {trees.data() + begin, end - begin};
 }
 
-std::vector<const syntax::Attribute*> ItemFn::attrs() const {
-  std::vector<const syntax::Attribute*> all;
+List<const syntax::Attribute*> ItemFn::attrs() const {
+  List<const syntax::Attribute*> all;
   all.reserve(outer_attributes.size() + inner_attributes.size());
   for (const syntax::Attribute& a : outer_attributes) all.push_back(&a);
   for (const syntax::Attribute& a : inner_attributes) all.push_back(&a);
@@ -113,7 +113,7 @@ std::vector<const syntax::Attribute*> ItemFn::attrs() const {
 }
 
 TokenStream ItemFn::into_tokens(TokenStream header, TokenStream body_tokens,
-                                TokenStream tail_tokens) && {
+                                TokenStream tail_tokens) const {
   // Room for the attributes (`#` and the brackets each, `!` for an inner
   // one), the header and a typical visibility and signature.
   TokenStream out;

@@ -35,13 +35,13 @@ Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view f
   return parsed.value->value;
 }
 
-Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field) {
+Result<std::string_view> parse_string(TokenTree literal, SpanRange span, std::string_view field) {
   switch (syntax::classify_literal(literal)) {
     case LiteralKind::Str:
-      if (auto str = syntax::str_literal_value(literal.text())) return std::move(str->value);
+      if (auto str = syntax::str_literal_value(literal.text())) return host::arena_copy(str->value);
       return failed(span, field, "string");
     case LiteralKind::Other:
-      return std::string(literal.text());
+      return literal.text();
     default:
       return failed(span, field, "string");
   }
@@ -62,7 +62,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return std::move(path->tokens);
+  return path->tokens;
 }
 
 Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field) {

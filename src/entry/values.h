@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "host/tokens.h"
@@ -16,8 +15,9 @@ using host::TokenTree;
 
 // An integer literal as an unsigned 64-bit count; its suffix is ignored.
 Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field);
-// A string literal's value; a literal of no known form as written.
-Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field);
+// A string literal's value (in the arena); a literal of no known form as
+// written.
+Result<std::string_view> parse_string(TokenTree literal, SpanRange span, std::string_view field);
 // A string literal holding exactly one path, its tokens given `span`.
 Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field);
 // `true` or `false`.

@@ -4,7 +4,6 @@
 
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace quarlo::select {
 namespace {
@@ -72,7 +71,7 @@ void push_parent_visibility(TokenStream& out) {
 }
 
 // `pub ( super ) enum Out < _0 , … > { _0 ( _0 ) , … Disabled , }`
-void push_enum(TokenStream& out, const std::vector<TokenTree>& variants) {
+void push_enum(TokenStream& out, const host::List<TokenTree>& variants) {
   push_parent_visibility(out);
   push_word(out, "enum");
   push_word(out, "Out");
@@ -115,7 +114,7 @@ TokenStream declare_output_enum(TokenStream input) {
   const char* mask = mask_type(branches);
   if (mask == nullptr) host::abort_macro("up to 64 branches supported");
 
-  std::vector<TokenTree> variants;
+  host::List<TokenTree> variants;
   variants.reserve(branches);
   for (size_t i = 0; i < branches; ++i) variants.push_back(variant(i));
 

@@ -130,7 +130,7 @@ Outcome run(bool is_test, bool multi_thread_enabled, const std::vector<Setting>&
     std::string covers = "<call site>";
     for (const auto& src : sources)
       if (src->owns(e.start())) covers = src->text_covered(e);
-    return Outcome{{}, e.message(), covers};
+    return Outcome{{}, std::string(e.message()), covers};
   };
   for (const Setting& s : settings) {
     sources.push_back(std::make_unique<test::Source>(s.value));

@@ -315,7 +315,7 @@ TEST(EntryGenerate, SignatureLosesOnlyAsync) {
     test::Source src(c.item);
     TokenStream out = parse_knobs(parse_item(src), c.is_test, FALLBACK_CONFIG);
     TokenStream head = out;
-    head.trees().pop_back();
+    head.truncate(head.size() - 1);
     EXPECT_EQ(test::to_string(head), c.head);
   }
 }

@@ -72,7 +72,7 @@ std::string shape(const std::vector<QuarloOutToken>& records) {
 // given a span of the user's.
 TokenStream stream_of(const char* source, int user = -1) {
   TokenStream stream = lex(source);
-  if (user >= 0) stream.trees()[static_cast<size_t>(user)].set_span(Span{7});
+  if (user >= 0) stream.mutable_trees()[static_cast<size_t>(user)].set_span(Span{7});
   return stream;
 }
 
@@ -91,23 +91,23 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
   joint_before_ident.push(TokenTree::punct('#', Spacing::Joint));
   joint_before_ident.push(TokenTree::ident("a"));
   TokenStream joint_at_end = lex("a +");
-  joint_at_end.trees().back().set_spacing(Spacing::Joint);
+  joint_at_end.mutable_trees().back().set_spacing(Spacing::Joint);
   TokenStream none_group;
   none_group.push(TokenTree::group(Delimiter::None, lex("a + b")));
   none_group.push(TokenTree::punct('*'));
   none_group.push(TokenTree::ident("c"));
   TokenStream joint_slashes = lex("x / = y");
-  joint_slashes.trees()[1].set_spacing(Spacing::Joint);
-  joint_slashes.trees()[2] = TokenTree::punct('/');
+  joint_slashes.mutable_trees()[1].set_spacing(Spacing::Joint);
+  joint_slashes.mutable_trees()[2] = TokenTree::punct('/');
   TokenStream unwritable_raw;
   for (const char* name : {"r#crate", "r#self", "r#super", "r#Self", "r#_", "x", "y"})
     unwritable_raw.push(TokenTree::ident(name));
   TokenStream macro_made = lex("a :: b x c :: d");
-  macro_made.trees()[4].set_span(Span::macro_made_at(Span{7}));
+  macro_made.mutable_trees()[4].set_span(Span::macro_made_at(Span{7}));
   TokenStream user_in_group = lex("f ( a , b ) ; g");
   TokenStream user_inside = user_in_group[1].stream();
-  user_inside.trees()[2].set_span(Span{7});
-  user_in_group.trees()[1] = test::regrouped(user_in_group[1], std::move(user_inside));
+  user_inside.mutable_trees()[2].set_span(Span{7});
+  user_in_group.mutable_trees()[1] = test::regrouped(user_in_group[1], std::move(user_inside));
   std::vector<Case> cases = {
       {"joint and alone punctuation side by side", lex("a += b; c: ::d ..= e && !f -> g"), "T"},
       {"alone punctuation pairs", lex("+ = . . : :"), "T"},
@@ -141,7 +141,7 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
 // the host to make the call site located there.
 TEST(OutRecords, MacroMadeSpansCarryTheirBit) {
   TokenStream stream = lex("x");
-  stream.trees()[0].set_span(Span::macro_made_at(Span{7}));
+  stream.mutable_trees()[0].set_span(Span::macro_made_at(Span{7}));
   std::vector<QuarloOutToken> records;
   std::string text;
   write_out_records(stream, records, text, 1);
@@ -183,7 +183,7 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   // A user span at the core keeps every level a group record of its own,
   // and its neighbours a text.
   TokenStream core = lex("a b c d");
-  core.trees()[1].set_span(Span{7});
+  core.mutable_trees()[1].set_span(Span{7});
   test::DeepGroups with_user_span(900, TokenTree::group(Delimiter::Brace, core));
   records.clear();
   text.clear();

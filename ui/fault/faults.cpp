@@ -1,6 +1,6 @@
 // The fault points of the test build: a marker identifier at the top level of
 // a macro's input arms one fault for that call, counted in allocations made
-// through `operator new` from the start of the call.
+// through `operator new` or the per-call arena from the start of the call.
 //   quarlo_fault_exception_N  the allocation after N throws std::runtime_error
 //   quarlo_fault_foreign_N    the allocation after N throws an int
 //   quarlo_fault_oom_N        every allocation after N throws std::bad_alloc,
@@ -77,7 +77,8 @@ void arm_from(QuarloInStream stream) {
   }
 }
 
-void* allocate(size_t size) {
+// Counts one allocation, and throws the armed fault when it is due.
+void count_allocation() {
   if (armed != Fault::None) {
     if (allocations_left > 0) {
       --allocations_left;
@@ -89,6 +90,10 @@ void* allocate(size_t size) {
       throw std::bad_alloc();
     }
   }
+}
+
+void* allocate(size_t size) {
+  count_allocation();
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
@@ -102,6 +107,8 @@ void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept {
   arm_from(args);
   arm_from(item);
 }
+
+void quarlo_fault_arena_allocation() { count_allocation(); }
 
 uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept {
   if (record_fault != Fault::Open) return handle;
