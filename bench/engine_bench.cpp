@@ -52,7 +52,7 @@ void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args
       out_trees = out.size();
       benchmark::DoNotOptimize(out);
     } catch (const MacroAbort& abort) {
-      state.SkipWithError(("macro aborted: " + abort.message).c_str());
+      state.SkipWithError(("macro aborted: " + std::string(abort.message)).c_str());
       break;
     }
   }

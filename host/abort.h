@@ -1,13 +1,19 @@
-// What `abort_macro` throws: the message of an expansion stopped on purpose,
-// caught where the call is answered.
+// What the core throws to end a call early: an expansion stopped on purpose
+// (`abort_macro`) and a failed check of the core's own logic
+// (`internal_error`), both caught where the call is answered. Their texts are
+// the program's own, so they outlive the call's arena.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace quarlo::host {
 
 struct MacroAbort {
-  std::string message;
+  std::string_view message;
+};
+
+struct InternalError {
+  const char* what;
 };
 
 }  // namespace quarlo::host

@@ -6,9 +6,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/abi_layout.h"
 #include "host/abort.h"
@@ -24,7 +22,8 @@
 // and applies those that corrupt what crosses the bridge.
 void quarlo_arm_faults(QuarloInStream args, QuarloInStream item) noexcept;
 uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept;
-void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& text);
+void quarlo_fault_records(quarlo::host::List<QuarloOutToken>& records,
+                          quarlo::host::List<char>& text);
 #endif
 
 namespace quarlo::host {
@@ -34,8 +33,11 @@ static_assert(Span::MACRO_MADE == QUARLO_SPAN_MACRO_MADE,
 
 namespace {
 
+// The bridge sent what it must not; `number`, when there is one, follows the
+// message.
 struct HostFailure {
-  std::string message;
+  const char* message;
+  int64_t number = -1;
 };
 
 // The texts stay with the host for the whole call, so the trees point at them.
@@ -66,8 +68,8 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span));
         break;
       default:
-        throw HostFailure{"internal error: the compiler bridge sent a record of unknown kind " +
-                          std::to_string(t.kind)};
+        throw HostFailure{"internal error: the compiler bridge sent a record of unknown kind ",
+                          t.kind};
     }
   }
   return stream;
@@ -117,6 +119,17 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
   out->message_len = len;
 }
 
+// `n` in decimal in `buffer`, or nothing when negative.
+std::string_view decimal(int64_t n, char (&buffer)[24]) {
+  if (n < 0) return {};
+  size_t start = sizeof(buffer);
+  do {
+    buffer[--start] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return {buffer + start, sizeof(buffer) - start};
+}
+
 }  // namespace
 }  // namespace quarlo::host
 
@@ -136,8 +149,8 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
     BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);
     TokenStream result = dispatch(op, from_records(args), from_records(item));
-    std::vector<QuarloOutToken> records;
-    std::string text;
+    List<QuarloOutToken> records;
+    List<char> text;
     out->top_level = write_out_records(result, records, text);
 #ifdef QUARLO_FAULT_INJECTION
     quarlo_fault_records(records, text);
@@ -153,7 +166,11 @@ extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStrea
     return QUARLO_ABORT;
   } catch (HostFailure& failure) {
     quarlo_free_output(out);
-    set_message(out, failure.message);
+    char digits[24];
+    set_message(out, failure.message, decimal(failure.number, digits));
+  } catch (InternalError& error) {
+    quarlo_free_output(out);
+    set_message(out, "internal error in the quarlo macro core: ", error.what);
   } catch (std::bad_alloc&) {
     quarlo_free_output(out);
     set_message(out, "out of memory in the quarlo macro core");

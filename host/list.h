@@ -46,6 +46,10 @@ class List {
   }
   void clear() { raw_ = RawList{}; }
 
+  // The elements, to change in place, of a list that its owner knows no copy
+  // shares (one it filled itself and never copied).
+  T* unshared_data() { return static_cast<T*>(raw_.data); }
+
   // The elements, to change in place: the list first takes a buffer of its
   // own, so that no copy sees the change.
   T* mutable_data() {

@@ -53,7 +53,9 @@ class WalkStack {
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
   // Valid until the next push.
-  T& back() { return size_ <= INLINE ? inline_[size_ - 1] : spill_[size_ - 1 - INLINE]; }
+  T& back() {
+    return size_ <= INLINE ? inline_[size_ - 1] : spill_.unshared_data()[size_ - 1 - INLINE];
+  }
   void push(const T& frame) {
     if (size_ < INLINE) {
       inline_[size_] = frame;
@@ -64,13 +66,13 @@ class WalkStack {
   }
   void pop() {
     --size_;
-    if (size_ >= INLINE) spill_.pop_back();
+    if (size_ >= INLINE) spill_.truncate(spill_.size() - 1);
   }
 
  private:
   static constexpr size_t INLINE = 16;
   T inline_[INLINE];
-  std::vector<T> spill_;
+  List<T> spill_;
   size_t size_ = 0;
 };
 
@@ -207,7 +209,7 @@ char close_char(Delimiter delim) {
 // all: a space between two trees except after joint punctuation, and between
 // punctuation and the closing delimiter after it (`, }`), which some hosts'
 // lexers would otherwise read as joint.
-void write_text(const TokenStream& stream, size_t begin, size_t end, std::string& text) {
+void write_text(const TokenStream& stream, size_t begin, size_t end, List<char>& text) {
   struct Frame {
     const TokenStream* stream;
     size_t next;
@@ -222,23 +224,23 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
       stack.pop();
       if (!stack.empty()) {
         const TokenTree& group = (*stack.back().stream)[stack.back().next - 1];
-        if (after_punct) text += ' ';
-        text += close_char(group.delimiter());
+        if (after_punct) text.push_back(' ');
+        text.push_back(close_char(group.delimiter()));
         joint = false;
         after_punct = false;
       }
       continue;
     }
     const TokenTree& tree = (*frame.stream)[frame.next++];
-    if (!joint) text += ' ';
+    if (!joint) text.push_back(' ');
     if (tree.is_group()) {
-      text += open_char(tree.delimiter());
+      text.push_back(open_char(tree.delimiter()));
       joint = true;
       after_punct = false;
       stack.push(Frame{&tree.stream(), 0, tree.stream().size()});
       continue;
     }
-    text += tree.text();
+    text.append(tree.text().data(), tree.text().size());
     after_punct = tree.is_punct();
     joint = after_punct && tree.spacing() == Spacing::Joint;
   }
@@ -274,8 +276,8 @@ bool literal_writes_as_text(std::string_view text) {
   return false;
 }
 
-size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                         std::string& text, size_t min_run) {
+size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
+                         size_t min_run) {
   // Room for a typical result at once: growing a vector copies it.
   out.reserve(out.size() + stream.size() + TYPICAL_RECORDS);
   text.reserve(text.size() + TYPICAL_TEXT);
@@ -295,7 +297,7 @@ size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>&
       continue;
     }
     if (frame.record != ROOT) {
-      ++out[frame.record].count;
+      ++out.unshared_data()[frame.record].count;
     } else {
       ++top_level;
     }
@@ -332,7 +334,7 @@ size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>&
       rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
       rec.text_offset = text.size();
       rec.text_len = tree.text().size();
-      text += tree.text();
+      text.append(tree.text().data(), tree.text().size());
       out.push_back(rec);
       continue;
     }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/ffi.h"
+#include "host/list.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -28,7 +27,7 @@ bool ident_writes_as_text(std::string_view text);
 // the call site and read back exactly from source text go as one
 // QUARLO_TEXT record of at least `min_run` trees (counted inside groups too).
 // Returns how many of the records added stand at the top level.
-size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                         std::string& text, size_t min_run = MIN_TEXT_RUN);
+size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
+                         size_t min_run = MIN_TEXT_RUN);
 
 }  // namespace quarlo::host

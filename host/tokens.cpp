@@ -1,7 +1,6 @@
 // Token trees and streams, lazily opened host groups, and the abort path.
 #include "host/tokens.h"
 
-#include <exception>
 #include <new>
 
 #include "host/abort.h"
@@ -21,11 +20,6 @@ constexpr ByteTable make_byte_table() {
 }
 constexpr ByteTable BYTES = make_byte_table();
 
-struct InternalError : std::exception {
-  explicit InternalError(const char* what) : what_(what) {}
-  const char* what() const noexcept override { return what_; }
-  const char* what_;
-};
 }  // namespace
 
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
@@ -37,7 +31,7 @@ UnicodeVersion host_unicode_version() {
 
 void abort_macro(const char* message) { throw MacroAbort{message}; }
 
-void internal_error(const char* what) { throw InternalError(what); }
+void internal_error(const char* what) { throw InternalError{what}; }
 
 void TokenStream::extend(const TokenStream& other) {
   // An empty stream takes the other's storage, shared until either appends.

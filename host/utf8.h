@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "host/text.h"
 
 namespace quarlo::host {
 
@@ -16,6 +17,6 @@ struct Utf8Char {
 };
 
 Utf8Char decode_utf8(std::string_view text, size_t pos);
-void append_utf8(std::string& out, char32_t code);
+void append_utf8(TextBuilder& out, char32_t code);
 
 }  // namespace quarlo::host

@@ -1,8 +1,6 @@
 // The exported macro table on the C++ side: which operation answers each row.
 #include "host/dispatch.h"
 
-#include <utility>
-
 #include "host/error.h"
 #include "src/entry/drivers.h"
 #include "src/macro_rows.h"
@@ -22,13 +20,13 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
   (void)item;
   switch (row) {
     case ROW_MAIN:
-      return entry::main(std::move(args), std::move(item), true);
+      return entry::main(args, item, true);
     case ROW_MAIN_RT:
-      return entry::main(std::move(args), std::move(item), false);
+      return entry::main(args, item, false);
     case ROW_TEST:
-      return entry::test(std::move(args), std::move(item), true);
+      return entry::test(args, item, true);
     case ROW_TEST_RT:
-      return entry::test(std::move(args), std::move(item), false);
+      return entry::test(args, item, false);
     case ROW_MAIN_FAIL:
       return Error::at(Span::call_site(),
                        "The #[quarlo::main] macro requires rt or rt-multi-thread.")
@@ -38,9 +36,9 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
                        "The #[quarlo::test] macro requires rt or rt-multi-thread.")
           .to_compile_error();
     case ROW_DECLARE_OUTPUT_ENUM:
-      return select::declare_output_enum(std::move(args));
+      return select::declare_output_enum(args);
     case ROW_CLEAN_PATTERN:
-      return select::clean_pattern_macro(std::move(args));
+      return select::clean_pattern_macro(args);
 #ifdef QUARLO_FAULT_INJECTION
     case ROW_BRIDGE_ECHO:
       return quarlo_bridge_echo(args);

@@ -1,8 +1,6 @@
 // Reading outer and inner attributes, and printing them in either style.
 #include "syntax/attribute.h"
 
-#include <utility>
-
 namespace quarlo::syntax {
 namespace {
 
@@ -16,10 +14,10 @@ ParseResult<List<Attribute>> parse_attributes(const Cursor& at, AttrStyle style)
     if (inner != (style == AttrStyle::Inner)) break;
     if (!(inner ? after_pound.next() : after_pound).group(Delimiter::Bracket)) break;
     QUARLO_TRY(attr, parse_attribute(c));
-    attrs.push_back(std::move(attr.value));
+    attrs.push_back(attr.value);
     c = attr.rest;
   }
-  return Step<List<Attribute>>{std::move(attrs), c};
+  return Step<List<Attribute>>{attrs, c};
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ void Attribute::to_outer_tokens(TokenStream& out) const {
   // The `#` of `#!` is glued to the `!`; on its own it stands alone.
   TokenTree hash = pound;
   hash.set_spacing(Spacing::Alone);
-  out.push(std::move(hash));
+  out.push(hash);
   out.push(bracket);
 }
 
@@ -64,10 +62,10 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
   Cursor content = bracket->inside;
   if (auto none = content.group(Delimiter::None); none && none->after.eof()) content = none->inside;
   QUARLO_TRY(path, parse_path(content, PathStyle::Meta));
-  attr.path = std::move(path.value);
+  attr.path = path.value;
   attr.args = path.rest.tokens_until(path.rest.advance(path.rest.remaining()));
-  if (auto meta = parse_meta(content); meta && meta->rest.eof()) attr.meta = std::move(meta->value);
-  return Step<Attribute>{std::move(attr), bracket->after};
+  if (auto meta = parse_meta(content); meta && meta->rest.eof()) attr.meta = meta->value;
+  return Step<Attribute>{attr, bracket->after};
 }
 
 ParseResult<List<Attribute>> parse_outer_attributes(const Cursor& at) {

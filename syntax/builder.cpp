@@ -68,10 +68,10 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
         open[depth].reserve(token.len);
         break;
       case FixedText::Kind::Close: {
-        TokenTree group = TokenTree::group(delims[depth], std::move(open[depth]), span);
+        TokenTree group = TokenTree::group(delims[depth], open[depth], span);
         open[depth] = TokenStream();
         --depth;
-        (depth == 0 ? out_ : open[depth]).push(std::move(group));
+        (depth == 0 ? out_ : open[depth]).push(group);
         break;
       }
     }
@@ -80,7 +80,7 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
 }
 
 TokenBuilder& TokenBuilder::group(Delimiter delim, TokenStream inner, Span span) {
-  out_.push(TokenTree::group(delim, std::move(inner), span));
+  out_.push(TokenTree::group(delim, inner, span));
   return *this;
 }
 

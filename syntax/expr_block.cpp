@@ -151,7 +151,7 @@ Cursor skip_attributes(const Cursor& at) {
 
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
   auto p = top_alternatives ? parse_pattern(at) : parse_single_pattern(at);
-  if (!p) return std::move(p).error();
+  if (!p) return p.error();
   return p->rest;
 }
 

@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
+#include "host/maybe.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
@@ -36,21 +35,21 @@ bool is_bool_literal(const TokenTree& token);
 // or not) after escape processing, and its suffix. Empty when the text is
 // not a well-formed string-like literal.
 struct StrValue {
-  std::string value;
-  std::string suffix;
+  std::string_view value;  // in the arena, or part of the literal's text
+  std::string_view suffix;
 };
-std::optional<StrValue> str_literal_value(std::string_view text);
+Maybe<StrValue> str_literal_value(std::string_view text);
 
 // The value of an integer literal as an unsigned 64-bit number, and its
 // suffix. Fails with "invalid digit found in string" (a sign, a digit outside
 // the base) or "number too large to fit in target type", as a message alone.
 struct IntValue {
   uint64_t value = 0;
-  std::string suffix;
+  std::string_view suffix;
 };
 struct IntParse {
-  std::optional<IntValue> value;
-  std::string error;  // set when `value` is empty
+  Maybe<IntValue> value;
+  std::string_view error;  // set when `value` is empty
 };
 IntParse int_literal_value(std::string_view text);
 
@@ -59,7 +58,7 @@ IntParse int_literal_value(std::string_view text);
 // with the `-`'s span), or a none-delimited group holding exactly one of
 // these. Returns the literal token and the cursor after it; empty when the
 // cursor holds none of these.
-std::optional<Step<TokenTree>> read_literal(const Cursor& at);
+Maybe<Step<TokenTree>> read_literal(const Cursor& at);
 
 // A string literal token whose value is `value`.
 TokenTree make_string_literal(std::string_view value, Span span = Span::call_site());

@@ -4,8 +4,7 @@
 // comma-separated lists of them that the entry-point macros take.
 #pragma once
 
-#include <optional>
-
+#include "host/maybe.h"
 #include "syntax/expr.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
@@ -16,11 +15,11 @@ enum class MetaKind : uint8_t { Path, List, NameValue };
 
 struct Meta {
   MetaKind kind = MetaKind::Path;
-  Path path;                      // may start with a keyword: `crate`, `self::x`
-  std::optional<TokenTree> list;  // List: the group after the path, as read
-  std::optional<TokenTree> eq;    // NameValue: the `=`
-  std::optional<Expr> value;      // NameValue: the value
-  TokenStream tokens;             // the whole item as read
+  Path path;              // may start with a keyword: `crate`, `self::x`
+  Maybe<TokenTree> list;  // List: the group after the path, as read
+  Maybe<TokenTree> eq;    // NameValue: the `=`
+  Maybe<Expr> value;      // NameValue: the value
+  TokenStream tokens;     // the whole item as read
 
   // The first token's span.
   Span span() const { return path.span(); }

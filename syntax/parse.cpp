@@ -1,7 +1,9 @@
 // Parse errors that name what was expected, and the keyword table.
 #include "syntax/parse.h"
 
-#include <array>
+#include <string_view>
+
+#include "host/text.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // Strict and reserved keywords, sorted for binary search. `_` is listed
 // because it can never name anything; `gen` (reserved from the 2024 edition
 // on) is left out so that older code may still use it.
-constexpr std::array<std::string_view, 52> KEYWORDS = {
+constexpr std::string_view KEYWORDS[] = {
     "Self",   "_",        "abstract", "as",      "async",    "await", "become", "box",    "break",
     "const",  "continue", "crate",    "do",      "dyn",      "else",  "enum",   "extern", "false",
     "final",  "fn",       "for",      "if",      "impl",     "in",    "let",    "loop",   "macro",
@@ -17,6 +19,7 @@ constexpr std::array<std::string_view, 52> KEYWORDS = {
     "self",   "static",   "struct",   "super",   "trait",    "true",  "try",    "type",   "typeof",
     "unsafe", "unsized",  "use",      "virtual", "where",    "while", "yield",
 };
+constexpr size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
 
 }  // namespace
 
@@ -26,9 +29,7 @@ Error unexpected_end(const Cursor& at) {
 
 Error expected(const Cursor& at, std::string_view what) {
   if (at.eof()) return unexpected_end(at);
-  std::string message = "expected ";
-  message += what;
-  return Error::at(at.span(), std::move(message));
+  return Error::at(at.span(), host::TextBuilder("expected ").add(what).view());
 }
 
 Status expect_end(const Cursor& at) {
@@ -44,10 +45,7 @@ Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
 
 Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word) {
   if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
-  std::string what = "`";
-  what += word;
-  what += '`';
-  return expected(at, what);
+  return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
 Cursor skip_outer_attributes(Cursor at) {
@@ -59,7 +57,7 @@ Cursor skip_outer_attributes(Cursor at) {
 // holds this one a tenth of its standard headers.
 bool is_keyword(std::string_view text) {
   size_t low = 0;
-  size_t high = KEYWORDS.size();
+  size_t high = KEYWORD_COUNT;
   while (low < high) {
     size_t mid = low + (high - low) / 2;
     if (KEYWORDS[mid] < text) {
@@ -68,7 +66,7 @@ bool is_keyword(std::string_view text) {
       high = mid;
     }
   }
-  return low < KEYWORDS.size() && KEYWORDS[low] == text;
+  return low < KEYWORD_COUNT && KEYWORDS[low] == text;
 }
 
 Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {

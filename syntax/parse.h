@@ -2,9 +2,7 @@
 // and the error values that name what was expected at a token.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "syntax/cursor.h"
 #include "syntax/result.h"

@@ -2,6 +2,7 @@
 #include "syntax/path_text.h"
 
 #include "host/lexical.h"
+#include "host/maybe.h"
 #include "host/utf8.h"
 #include "host/xid.h"
 
@@ -23,13 +24,13 @@ size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion versio
 
 }  // namespace
 
-std::optional<TokenStream> read_path_text(std::string_view text, host::Span span,
-                                          host::UnicodeVersion version) {
+Maybe<TokenStream> read_path_text(std::string_view text, host::Span span,
+                                  host::UnicodeVersion version) {
   TokenStream out;
   size_t pos = 0;
   while (pos < text.size()) {
     host::Utf8Char c = host::decode_utf8(text, pos);
-    if (c.size == 0) return std::nullopt;
+    if (c.size == 0) return nothing;
     if (host::is_whitespace(c.code)) {
       pos += c.size;
       continue;
@@ -43,10 +44,10 @@ std::optional<TokenStream> read_path_text(std::string_view text, host::Span span
     size_t begin = pos;
     if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2, version) != pos + 2) {
       pos = skip_ident(text, pos + 2, version);
-      if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return std::nullopt;
+      if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return nothing;
     } else {
       pos = skip_ident(text, pos, version);
-      if (pos == begin) return std::nullopt;
+      if (pos == begin) return nothing;
     }
     out.push(TokenTree::ident(text.substr(begin, pos - begin), span));
   }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "host/lexical.h"
+#include "host/maybe.h"
 #include "syntax/depth.h"
 #include "syntax/literal.h"
 
@@ -27,11 +28,11 @@ struct RangeOp {
   bool needs_end;  // `..=` and the old `...`
 };
 
-std::optional<RangeOp> range_op(const Cursor& at) {
+Maybe<RangeOp> range_op(const Cursor& at) {
   if (auto r = at.op("..=")) return RangeOp{r->second, true};
   if (auto r = at.op("...")) return RangeOp{r->second, true};
   if (auto r = at.op("..")) return RangeOp{r->second, false};
-  return std::nullopt;
+  return nothing;
 }
 
 bool starts_path(const Cursor& at) {
@@ -268,7 +269,7 @@ Result<Cursor> read_single(const Cursor& at, Pattern& out) {
 // Turns `out` into an or-pattern whose first alternative is what `out` was.
 // Kept out of `read_pattern` so that its locals are not on the recursion's
 // stack.
-void begin_alternatives(Pattern& out, std::optional<TokenTree> lead) {
+void begin_alternatives(Pattern& out, Maybe<TokenTree> lead) {
   Pattern* first = new_pattern();
   *first = out;
   out = Pattern();
@@ -285,7 +286,7 @@ Result<Cursor> read_pattern(const Cursor& at, Pattern& out) {
   QUARLO_TRY(after, read_single(lead ? at.next() : at, out));
   Cursor c = after;
   if (!lead && !at_bar(c)) return c;
-  begin_alternatives(out, lead ? std::optional<TokenTree>(*at.peek()) : std::nullopt);
+  begin_alternatives(out, lead ? Maybe<TokenTree>(*at.peek()) : nothing);
   while (at_bar(c)) {
     out.list.separators.push_back(*c.peek());
     Pattern* item = new_pattern();
@@ -300,7 +301,7 @@ void group_to_tokens(const Delim& delim, TokenStream inner, TokenStream& out) {
   out.push(TokenTree::group(delim.delimiter, inner, delim.span));
 }
 
-void push(const std::optional<TokenTree>& t, TokenStream& out) {
+void push(const Maybe<TokenTree>& t, TokenStream& out) {
   if (t) out.push(*t);
 }
 

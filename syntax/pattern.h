@@ -3,8 +3,7 @@
 // The `ref` and `mut` markers are separate trees that can be cleared.
 #pragma once
 
-#include <optional>
-
+#include "host/maybe.h"
 #include "syntax/attribute.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
@@ -52,8 +51,8 @@ struct PatternList {
 // (no member and no colon: the pattern is the binding itself).
 struct FieldPattern {
   List<Attribute> attributes;
-  std::optional<TokenTree> member;
-  std::optional<TokenTree> colon;
+  Maybe<TokenTree> member;
+  Maybe<TokenTree> colon;
   Pattern* pattern = nullptr;  // in the arena
 
   bool is_shorthand() const { return !colon.has_value(); }
@@ -66,22 +65,22 @@ struct Pattern {
   // optional). Reference: `&` in `lead`, `mut` in `mutability`, the inner
   // pattern in `sub`. Box: `box` in `lead`, `sub`. Paren and Group: `delim`,
   // `sub`. Or: the leading `|` in `lead`, the alternatives in `list`.
-  std::optional<TokenTree> by_ref;
-  std::optional<TokenTree> mutability;
-  std::optional<TokenTree> lead;
-  std::optional<TokenTree> name;
-  std::optional<TokenTree> at;
+  Maybe<TokenTree> by_ref;
+  Maybe<TokenTree> mutability;
+  Maybe<TokenTree> lead;
+  Maybe<TokenTree> name;
+  Maybe<TokenTree> at;
   Pattern* sub = nullptr;  // in the arena
 
   // TupleStruct and Struct: the path. Slice, Tuple, TupleStruct: `delim` and
   // the elements in `list`. Struct: `delim`, `fields` and, when present, the
   // rest `..` with its attributes in `rest`.
-  std::optional<Path> path;
+  Maybe<Path> path;
   Delim delim;
   PatternList list;
   List<FieldPattern> fields;
   List<TokenTree> field_commas;  // field_commas[i] follows fields[i]
-  std::optional<TokenStream> rest;
+  Maybe<TokenStream> rest;
 
   // Literal, Range, Path, Macro, ConstBlock, Rest, Wild: the trees as read.
   TokenStream tokens;

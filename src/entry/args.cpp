@@ -3,6 +3,7 @@
 // values that are not literals.
 #include "src/entry/args.h"
 
+#include "host/text.h"
 #include "src/entry/lowercase.h"
 
 namespace quarlo::entry {
@@ -14,20 +15,17 @@ using syntax::MetaKind;
 constexpr const char* KNOWN_OPTIONS =
     "`flavor`, `worker_threads`, `start_paused`, `crate`, `unhandled_panic`";
 
-std::string unknown_attribute(const std::string& name, bool final_period) {
-  std::string message = "Unknown attribute " + name + " is specified; expected one of: ";
-  message += KNOWN_OPTIONS;
-  if (final_period) message += '.';
-  return message;
+std::string_view unknown_attribute(std::string_view name, bool final_period) {
+  host::TextBuilder message("Unknown attribute ");
+  message.add(name).add(" is specified; expected one of: ").add(KNOWN_OPTIONS);
+  if (final_period) message.add('.');
+  return message.view();
 }
 
-std::string runtime_flavor_hint(std::string_view macro_name, std::string_view flavor) {
-  std::string message = "Set the runtime flavor with #[";
-  message += macro_name;
-  message += "(flavor = \"";
-  message += flavor;
-  message += "\")].";
-  return message;
+std::string_view runtime_flavor_hint(std::string_view macro_name, std::string_view flavor) {
+  host::TextBuilder message("Set the runtime flavor with #[");
+  message.add(macro_name).add("(flavor = \"").add(flavor).add("\")].");
+  return message.view();
 }
 
 // Where a value literal was written: a negative number is two tokens, `-`
@@ -43,7 +41,7 @@ host::SpanRange literal_range(const TokenStream& written) {
 
 Status apply_name_value(Configuration& config, const Meta& arg) {
   if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
-  std::string name = option_name(*arg.path.single_ident());
+  std::string_view name = option_name(*arg.path.single_ident());
   if (!arg.value || !arg.value->is_literal())
     return Error::covering(arg.value ? arg.value->tokens : arg.tokens, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
@@ -62,20 +60,21 @@ Status apply_name_value(Configuration& config, const Meta& arg) {
 Error bare_path_error(const Configuration& config, const Meta& arg) {
   const TokenStream& path = arg.path.tokens;
   if (!arg.path.is_single_ident()) return Error::covering(path, "Must have specified ident");
-  std::string name = option_name(*arg.path.single_ident());
+  std::string_view name = option_name(*arg.path.single_ident());
   if (name == "threaded_scheduler" || name == "multi_thread")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "multi_thread"));
   if (name == "basic_scheduler" || name == "current_thread" || name == "single_threaded")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "current_thread"));
   if (name == "flavor" || name == "worker_threads" || name == "start_paused" || name == "crate" ||
       name == "unhandled_panic")
-    return Error::covering(path, "The `" + name + "` attribute requires an argument.");
+    return Error::covering(
+        path, host::TextBuilder("The `").add(name).add("` attribute requires an argument.").view());
   return Error::covering(path, unknown_attribute(name, true));
 }
 
 }  // namespace
 
-std::string option_name(const host::TokenTree& ident) {
+std::string_view option_name(const host::TokenTree& ident) {
   std::string_view text = ident.text();
   if (text.starts_with("r#")) text.remove_prefix(2);
   return to_lowercase(text);
@@ -90,8 +89,7 @@ Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, b
   for (const Meta& arg : args) {
     switch (arg.kind) {
       case MetaKind::NameValue:
-        if (Status applied = apply_name_value(config, arg); !applied)
-          return std::move(applied).error();
+        if (Status applied = apply_name_value(config, arg); !applied) return applied.error();
         break;
       case MetaKind::Path:
         return bare_path_error(config, arg);

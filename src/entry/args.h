@@ -3,8 +3,6 @@
 // validates the result. The first problem is the one reported.
 #pragma once
 
-#include <string>
-
 #include "src/entry/config.h"
 #include "src/entry/item_fn.h"
 #include "syntax/meta.h"
@@ -16,6 +14,6 @@ Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, b
 
 // An option's name as compared: the identifier without a raw `r#` prefix,
 // lower-cased the way Rust's `str::to_lowercase` does.
-std::string option_name(const host::TokenTree& ident);
+std::string_view option_name(const host::TokenTree& ident);
 
 }  // namespace quarlo::entry

@@ -3,13 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 
 #include "host/error.h"
+#include "host/maybe.h"
 #include "host/tokens.h"
 #include "syntax/result.h"
 
@@ -25,7 +22,14 @@ using syntax::Status;
 
 // A value, or the message text that says why a text names none.
 template <typename T>
-using OrMessage = std::variant<T, std::string>;
+struct OrMessage {
+  OrMessage(T value) : value(value) {}
+  OrMessage(std::string_view message) : message(message) {}
+  OrMessage(const char* message) : message(message) {}
+
+  Maybe<T> value;
+  std::string_view message;  // when there is no value
+};
 
 class RuntimeFlavor {
  public:
@@ -63,10 +67,10 @@ using RuntimePath = TokenStream;
 
 struct FinalConfig {
   RuntimeFlavor flavor = RuntimeFlavor::CurrentThread;
-  std::optional<uint64_t> worker_threads;
-  std::optional<bool> start_paused;
-  std::optional<RuntimePath> crate_name;
-  std::optional<UnhandledPanic> unhandled_panic;
+  Maybe<uint64_t> worker_threads;
+  Maybe<bool> start_paused;
+  Maybe<RuntimePath> crate_name;
+  Maybe<UnhandledPanic> unhandled_panic;
 };
 
 // Used when the arguments or the function were rejected: current-thread
@@ -102,12 +106,12 @@ class Configuration {
  private:
   bool multi_thread_enabled_;
   RuntimeFlavor default_flavor_;
-  std::optional<RuntimeFlavor> flavor_;
-  std::optional<Spanned<uint64_t>> worker_threads_;
-  std::optional<Spanned<bool>> start_paused_;
+  Maybe<RuntimeFlavor> flavor_;
+  Maybe<Spanned<uint64_t>> worker_threads_;
+  Maybe<Spanned<bool>> start_paused_;
   bool is_test_;
-  std::optional<RuntimePath> crate_name_;
-  std::optional<Spanned<UnhandledPanic>> unhandled_panic_;
+  Maybe<RuntimePath> crate_name_;
+  Maybe<Spanned<UnhandledPanic>> unhandled_panic_;
 };
 
 }  // namespace quarlo::entry

@@ -12,9 +12,6 @@
 // `quarlo` by default.
 #include "src/entry/generate.h"
 
-#include <string>
-#include <vector>
-
 #include "syntax/builder.h"
 
 namespace quarlo::entry {
@@ -56,7 +53,7 @@ TokenStream joined_checks(const List<TokenStream>& checks, Span span) {
   TokenBuilder b;
   b.repeat(checks, ",", span,
            [](TokenBuilder& out, const TokenStream& check) { out.splice(check); });
-  return std::move(b).finish();
+  return b.finish();
 }
 
 }  // namespace
@@ -92,23 +89,21 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     auto setting = [&](const char* method, TokenStream argument) {
       out.punct('.', host::Spacing::Alone, tail.start)
           .ident(method, tail.start)
-          .group(Delimiter::Parenthesis, std::move(argument), tail.start);
+          .group(Delimiter::Parenthesis, argument, tail.start);
     };
     if (config.worker_threads)
-      setting("worker_threads",
-              std::move(TokenBuilder().usize(*config.worker_threads, call)).finish());
+      setting("worker_threads", TokenBuilder().usize(*config.worker_threads, call).finish());
     if (config.start_paused)
-      setting("start_paused",
-              std::move(TokenBuilder().boolean(*config.start_paused, call)).finish());
+      setting("start_paused", TokenBuilder().boolean(*config.start_paused, call).finish());
     if (config.unhandled_panic)
       setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
   };
 
   List<TokenStream> cfg_checks;
-  std::vector<std::string> cfg_messages;
+  List<std::string_view> cfg_messages;
   const bool local = config.flavor == RuntimeFlavor::Local;
   if (local) {
-    cfg_checks.push_back(std::move(TokenBuilder().ident("quarlo_unstable", call)).finish());
+    cfg_checks.push_back(TokenBuilder().ident("quarlo_unstable", call).finish());
     cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
   }
 
@@ -143,9 +138,9 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
         TokenBuilder all;
         all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
         if (negated) {
-          cfg.ident("not", end).group(Delimiter::Parenthesis, std::move(all), end);
+          cfg.ident("not", end).group(Delimiter::Parenthesis, all, end);
         } else {
-          cfg.splice(std::move(all).finish());
+          cfg.splice(all.finish());
         }
       });
     });
@@ -194,9 +189,7 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
     future_setup.text(">> = body ;", call);
   }
 
-  return std::move(input).into_tokens(std::move(test_header).finish(),
-                                      std::move(future_setup).finish(),
-                                      std::move(run_block).finish());
+  return input.into_tokens(test_header.finish(), future_setup.finish(), run_block.finish());
 }
 
 }  // namespace quarlo::entry

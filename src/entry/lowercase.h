@@ -4,13 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace quarlo::entry {
 
 // `text` (UTF-8) in lower case. Bytes that are not valid UTF-8 pass through.
-std::string to_lowercase(std::string_view text);
+// The result is in the arena.
+std::string_view to_lowercase(std::string_view text);
 
 namespace unicode {
 

@@ -2,6 +2,8 @@
 // classification, string decoding and integer reading.
 #include "src/entry/values.h"
 
+#include "host/maybe.h"
+#include "host/text.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
@@ -13,17 +15,14 @@ using syntax::LiteralKind;
 
 Error failed(SpanRange span, std::string_view field, std::string_view as,
              std::string_view detail = {}) {
-  std::string message = "Failed to parse value of `";
-  message += field;
-  message += "` as ";
-  message += as;
+  host::TextBuilder message("Failed to parse value of `");
+  message.add(field).add("` as ").add(as);
   if (detail.empty()) {
-    message += '.';
+    message.add('.');
   } else {
-    message += ": ";
-    message += detail;
+    message.add(": ").add(detail);
   }
-  return Error::at(span, std::move(message));
+  return Error::at(span, message.view());
 }
 
 }  // namespace
@@ -51,9 +50,9 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
   auto str = syntax::str_literal_value(literal.text());
   if (!str) return failed(span, field, "path");
-  std::string quoted = "\"" + str->value + "\"";
+  std::string_view quoted = host::TextBuilder("\"").add(str->value).add('"').view();
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  std::optional<TokenStream> tokens =
+  Maybe<TokenStream> tokens =
       syntax::read_path_text(str->value, span.start, host::host_unicode_version());
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`

@@ -3,7 +3,6 @@
 #include "src/select/output_enum.h"
 
 #include <string_view>
-#include <utility>
 
 namespace quarlo::select {
 namespace {
@@ -45,7 +44,7 @@ void push_punct(TokenStream& out, char ch) {
 }
 
 void push_group(TokenStream& out, Delimiter delim, TokenStream inner) {
-  out.push(TokenTree::group(delim, std::move(inner), Span::call_site()));
+  out.push(TokenTree::group(delim, inner, Span::call_site()));
 }
 
 // `_i`: an underscore and the index in decimal.
@@ -67,7 +66,7 @@ void push_parent_visibility(TokenStream& out) {
   push_word(out, "pub");
   TokenStream super_path;
   push_word(super_path, "super");
-  push_group(out, Delimiter::Parenthesis, std::move(super_path));
+  push_group(out, Delimiter::Parenthesis, super_path);
 }
 
 // `pub ( super ) enum Out < _0 , … > { _0 ( _0 ) , … Disabled , }`
@@ -89,12 +88,12 @@ void push_enum(TokenStream& out, const host::List<TokenTree>& variants) {
     TokenStream payload;
     payload.reserve(1);
     payload.push(name);
-    push_group(body, Delimiter::Parenthesis, std::move(payload));
+    push_group(body, Delimiter::Parenthesis, payload);
     push_punct(body, ',');
   }
   push_word(body, "Disabled");
   push_punct(body, ',');
-  push_group(out, Delimiter::Brace, std::move(body));
+  push_group(out, Delimiter::Brace, body);
 }
 
 // `pub ( super ) type Mask = uN ;`

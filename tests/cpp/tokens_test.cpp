@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <string>
 
+#include "host/abort.h"
 #include "host/arena.h"
 #include "tests/cpp/support.h"
 
@@ -147,8 +147,8 @@ TEST(Tokens, MisuseIsAnInternalError) {
     try {
       (void)leaf.stream();
       ADD_FAILURE() << "no internal error";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "the contents of a token tree that is not a group were asked for");
+    } catch (const InternalError& e) {
+      EXPECT_STREQ(e.what, "the contents of a token tree that is not a group were asked for");
     }
   }
 }

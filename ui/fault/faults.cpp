@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "host/ffi.h"
+#include "host/list.h"
 
 namespace {
 
@@ -115,9 +116,10 @@ uint32_t quarlo_fault_group_handle(uint32_t handle) noexcept {
   return static_cast<uint32_t>(record_at + 1000000);
 }
 
-void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& text) {
+void quarlo_fault_records(quarlo::host::List<QuarloOutToken>& records,
+                          quarlo::host::List<char>& text) {
   for (size_t i = record_at; i < records.size(); ++i) {
-    QuarloOutToken& record = records[i];
+    QuarloOutToken& record = records.mutable_data()[i];
     bool group = record.kind == QUARLO_GROUP;
     switch (record_fault) {
       case Fault::Span:
@@ -137,7 +139,7 @@ void quarlo_fault_records(std::vector<QuarloOutToken>& records, std::string& tex
         return;
       case Fault::Utf8:
         if (group || record.kind == QUARLO_TEXT || record.text_len == 0) continue;
-        text[record.text_offset] = static_cast<char>(0xff);
+        text.mutable_data()[record.text_offset] = static_cast<char>(0xff);
         return;
       default:
         return;
