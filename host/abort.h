@@ -3,13 +3,12 @@
 // (`internal_error`), both caught where the call is answered. Their texts are
 // the program's own, so they outlive the call's arena.
 #pragma once
-
-#include <string_view>
+#include "host/text_view.h"
 
 namespace quarlo::host {
 
 struct MacroAbort {
-  std::string_view message;
+  Text message;
 };
 
 struct InternalError {

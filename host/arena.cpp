@@ -83,7 +83,7 @@ void* arena_allocate(size_t size) {
   return p;
 }
 
-std::string_view arena_copy(std::string_view text) {
+Text arena_copy(Text text) {
   if (text.empty()) return {};
   char* p = static_cast<char*>(arena_allocate(text.size()));
   std::memcpy(p, text.data(), text.size());

@@ -13,7 +13,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
+
+#include "host/text_view.h"
 
 namespace quarlo::host {
 
@@ -21,7 +22,7 @@ namespace quarlo::host {
 void* arena_allocate(size_t size);
 
 // A copy of `text` in the arena.
-std::string_view arena_copy(std::string_view text);
+Text arena_copy(Text text);
 
 // Where the arena stands; releasing to a mark frees everything allocated
 // after it.

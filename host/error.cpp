@@ -5,20 +5,20 @@
 
 namespace quarlo::host {
 
-Error::Error(Span start, Span end, std::string_view message) : start_(start), end_(end) {
-  std::string_view copy = arena_copy(message);
+Error::Error(Span start, Span end, Text message) : start_(start), end_(end) {
+  Text copy = arena_copy(message);
   message_ = copy.data();
   len_ = static_cast<uint32_t>(copy.size());
 }
 
 void wrong_alternative() { internal_error("a result read on the wrong side"); }
 
-Error Error::covering(const TokenStream& tokens, std::string_view message) {
+Error Error::covering(const TokenStream& tokens, Text message) {
   if (tokens.is_empty()) return at(Span::call_site(), message);
   return Error(tokens.front().span(), tokens.back().span(), message);
 }
 
-std::string_view string_literal_text(std::string_view value) {
+Text string_literal_text(Text value) {
   static const char HEX[] = "0123456789abcdef";
   // At most four characters a byte, and the quotes.
   char* out = static_cast<char*>(arena_allocate(4 * value.size() + 2));

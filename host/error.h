@@ -3,8 +3,7 @@
 // per-call arena, so an error copies as plain bytes.
 #pragma once
 
-#include <string_view>
-
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -22,16 +21,14 @@ struct SpanRange {
 class Error {
  public:
   // Copies `message` into the arena.
-  Error(Span start, Span end, std::string_view message);
+  Error(Span start, Span end, Text message);
 
   // On `range`; built on one span, both ends are that span.
-  static Error at(SpanRange range, std::string_view message) {
-    return Error(range.start, range.end, message);
-  }
+  static Error at(SpanRange range, Text message) { return Error(range.start, range.end, message); }
   // From the first token's span to the last one's; the call site when empty.
-  static Error covering(const TokenStream& tokens, std::string_view message);
+  static Error covering(const TokenStream& tokens, Text message);
 
-  std::string_view message() const { return {message_, len_}; }
+  Text message() const { return {message_, len_}; }
   Span start() const { return start_; }
   Span end() const { return end_; }
 
@@ -52,6 +49,6 @@ class Error {
 
 // A string literal token whose value is `value`, as Rust source text, in the
 // arena.
-std::string_view string_literal_text(std::string_view value);
+Text string_literal_text(Text value);
 
 }  // namespace quarlo::host

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <new>
-#include <string_view>
 
 #include "host/abi_layout.h"
 #include "host/abort.h"
@@ -14,6 +13,7 @@
 #include "host/dispatch.h"
 #include "host/out_records.h"
 #include "host/stack.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 #ifdef QUARLO_FAULT_INJECTION
@@ -49,7 +49,7 @@ TokenStream from_records(QuarloInStream in) {
     Span span{t.span};
     switch (t.kind) {
       case QUARLO_IDENT:
-        stream.push(TokenTree::fixed(TokenKind::Ident, std::string_view(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Ident, Text(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
         if (t.len != 1)
@@ -59,7 +59,7 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::punct(t.text[0], t.flag ? Spacing::Joint : Spacing::Alone, span));
         break;
       case QUARLO_LITERAL:
-        stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Literal, Text(t.text, t.len), span));
         break;
       case QUARLO_GROUP:
         if (t.flag > QUARLO_NO_DELIMITER)
@@ -109,7 +109,7 @@ T* copy_out(const T* data, size_t n) {
 
 // `head` then `tail` as the message. Allocates with malloc alone, so that it
 // still works when `operator new` has just failed.
-void set_message(QuarloOutput* out, std::string_view head, std::string_view tail = {}) noexcept {
+void set_message(QuarloOutput* out, Text head, Text tail = {}) noexcept {
   size_t len = head.size() + tail.size();
   out->message = static_cast<char*>(std::malloc(len + 1));
   if (out->message == nullptr) return;
@@ -120,7 +120,7 @@ void set_message(QuarloOutput* out, std::string_view head, std::string_view tail
 }
 
 // `n` in decimal in `buffer`, or nothing when negative.
-std::string_view decimal(int64_t n, char (&buffer)[24]) {
+Text decimal(int64_t n, char (&buffer)[24]) {
   if (n < 0) return {};
   size_t start = sizeof(buffer);
   do {

@@ -2,7 +2,7 @@
 // characters, keywords that name path segments, names that cannot be raw.
 #pragma once
 
-#include <string_view>
+#include "host/text_view.h"
 
 namespace quarlo::host {
 
@@ -20,7 +20,7 @@ constexpr bool is_punct_char(char32_t c) {
 }
 
 // `crate`, `self`, `Self`, `super` and `$crate`.
-constexpr bool is_path_keyword(std::string_view text) {
+constexpr bool is_path_keyword(Text text) {
 #define QUARLO_PATH_KEYWORD(word) \
   if (text == word) return true;
 #include "host/path_keywords.def"
@@ -29,7 +29,7 @@ constexpr bool is_path_keyword(std::string_view text) {
 }
 
 // Whether `r#` + `name` is refused.
-constexpr bool cannot_be_raw(std::string_view name) {
+constexpr bool cannot_be_raw(Text name) {
 #define QUARLO_NOT_RAW(word) \
   if (name == word) return true;
 #include "host/not_raw.def"

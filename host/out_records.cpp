@@ -3,9 +3,9 @@
 #include "host/out_records.h"
 
 #include <cstdint>
-#include <string_view>
 
 #include "host/lexical.h"
+#include "host/text_view.h"
 
 namespace quarlo::host {
 namespace {
@@ -78,7 +78,7 @@ class WalkStack {
 
 // `"…"` from `open` on: the first unescaped quote closes it, and closes the
 // whole text.
-bool quoted_to_end(std::string_view text, size_t open, char quote) {
+bool quoted_to_end(Text text, size_t open, char quote) {
   if (text.size() < open + 2 || text[open] != quote || text.back() != quote) return false;
   size_t i = open + 1;
   size_t end = text.size() - 1;
@@ -97,7 +97,7 @@ bool quoted_to_end(std::string_view text, size_t open, char quote) {
 
 // A number: digits, letters and `_`, with at most one `.` that a digit
 // follows, and no signs (an exponent's sign would read as punctuation).
-bool number_as_text(std::string_view text) {
+bool number_as_text(Text text) {
   bool radix =
       text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b');
   bool dot = false;
@@ -127,8 +127,7 @@ bool punct_as_text(const TokenStream& stream, size_t i) {
   const TokenTree& next = stream[i + 1];
   if (next.span() != Span::call_site()) return false;
   if (c == '\'') {
-    return next.is_ident() && next.text().compare(0, 2, "r#") != 0 &&
-           ident_writes_as_text(next.text());
+    return next.is_ident() && !next.text().starts_with("r#") && ident_writes_as_text(next.text());
   }
   if (!next.is_punct() || next.punct_char() == '\'') return false;
   // `//` and `/*` would open a comment.
@@ -252,9 +251,9 @@ constexpr size_t TYPICAL_TEXT = 512;
 
 }  // namespace
 
-bool ident_writes_as_text(std::string_view text) {
-  std::string_view name = text;
-  if (name.compare(0, 2, "r#") == 0) {
+bool ident_writes_as_text(Text text) {
+  Text name = text;
+  if (name.starts_with("r#")) {
     name.remove_prefix(2);
     if (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")
       return false;
@@ -265,7 +264,7 @@ bool ident_writes_as_text(std::string_view text) {
   return true;
 }
 
-bool literal_writes_as_text(std::string_view text) {
+bool literal_writes_as_text(Text text) {
   if (text.empty()) return false;
   if (ascii_digit(text[0])) return number_as_text(text);
   // `c"…"` lexes as one literal only from the 2021 edition on; it goes as a

@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "host/ffi.h"
 #include "host/list.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -17,10 +17,10 @@ constexpr size_t MIN_TEXT_RUN = 4;
 
 // Whether `text`, written alone, lexes back as exactly the one literal it
 // spells (conservatively: some valid literals answer no and go as records).
-bool literal_writes_as_text(std::string_view text);
+bool literal_writes_as_text(Text text);
 
 // Whether `text` lexes back as exactly the one identifier it spells.
-bool ident_writes_as_text(std::string_view text);
+bool ident_writes_as_text(Text text);
 
 // Appends the records of `stream` in prefix order to `out` and their texts to
 // `text`, without recursing on nesting depth. Consecutive trees that carry

@@ -4,18 +4,18 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "host/list.h"
+#include "host/text_view.h"
 
 namespace quarlo::host {
 
 class TextBuilder {
  public:
   TextBuilder() = default;
-  explicit TextBuilder(std::string_view text) { add(text); }
+  explicit TextBuilder(Text text) { add(text); }
 
-  TextBuilder& add(std::string_view text) {
+  TextBuilder& add(Text text) {
     chars_.append(text.data(), text.size());
     return *this;
   }
@@ -29,7 +29,7 @@ class TextBuilder {
   size_t size() const { return chars_.size(); }
   char back() const { return chars_.back(); }
   // What has been added so far; later additions do not change it.
-  std::string_view view() const { return {chars_.data(), chars_.size()}; }
+  Text view() const { return {chars_.data(), chars_.size()}; }
 
  private:
   List<char> chars_;

@@ -42,15 +42,15 @@ void TokenStream::extend(const TokenStream& other) {
   trees_.append(other.data(), other.size());
 }
 
-TokenTree TokenTree::ident(std::string_view text, Span span) {
+TokenTree TokenTree::ident(Text text, Span span) {
   return fixed(TokenKind::Ident, arena_copy(text), span);
 }
 
-TokenTree TokenTree::literal(std::string_view text, Span span) {
+TokenTree TokenTree::literal(Text text, Span span) {
   return fixed(TokenKind::Literal, arena_copy(text), span);
 }
 
-TokenTree TokenTree::fixed(TokenKind kind, std::string_view text, Span span) {
+TokenTree TokenTree::fixed(TokenKind kind, Text text, Span span) {
   TokenTree t;
   t.kind_ = kind;
   t.span_ = span;

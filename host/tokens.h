@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "host/list.h"
+#include "host/text_view.h"
 #include "host/xid.h"
 
 namespace quarlo::host {
@@ -55,13 +55,13 @@ struct GroupBody;
 // as neither is ever changed, a copy is a separate value.
 class TokenTree {
  public:
-  static TokenTree ident(std::string_view text, Span span = Span::call_site());
+  static TokenTree ident(Text text, Span span = Span::call_site());
   static TokenTree punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
-  static TokenTree literal(std::string_view text, Span span = Span::call_site());
+  static TokenTree literal(Text text, Span span = Span::call_site());
   // An identifier or literal whose text lives at least as long as the call
   // (a string literal of the program, or the host's text): pointed at, not
   // copied.
-  static TokenTree fixed(TokenKind kind, std::string_view text, Span span = Span::call_site());
+  static TokenTree fixed(TokenKind kind, Text text, Span span = Span::call_site());
   static TokenTree group(Delimiter delim, const TokenStream& stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
@@ -74,7 +74,7 @@ class TokenTree {
   bool is_literal() const { return kind_ == TokenKind::Literal; }
   bool is_group() const { return kind_ == TokenKind::Group; }
 
-  bool is_ident(std::string_view text) const { return is_ident() && this->text() == text; }
+  bool is_ident(Text text) const { return is_ident() && this->text() == text; }
   bool is_punct(char ch) const { return is_punct() && punct_ == ch; }
   bool is_group(Delimiter delim) const { return is_group() && delim_ == delim; }
 
@@ -83,9 +83,7 @@ class TokenTree {
 
   // Identifier text (raw identifiers keep their `r#`), literal as written,
   // or the one punctuation character; empty for a group.
-  std::string_view text() const {
-    return kind_ == TokenKind::Group ? std::string_view() : std::string_view(text_, len_);
-  }
+  Text text() const { return kind_ == TokenKind::Group ? Text() : Text(text_, len_); }
   char punct_char() const { return punct_; }
   Spacing spacing() const { return spacing_; }
   void set_spacing(Spacing spacing) { spacing_ = spacing; }

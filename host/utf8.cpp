@@ -3,7 +3,7 @@
 
 namespace quarlo::host {
 
-Utf8Char decode_utf8(std::string_view text, size_t pos) {
+Utf8Char decode_utf8(Text text, size_t pos) {
   if (pos >= text.size()) return {};
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   unsigned char b0 = byte(0);

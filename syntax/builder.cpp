@@ -5,7 +5,7 @@
 
 namespace quarlo::syntax {
 
-TokenBuilder& TokenBuilder::ident(std::string_view text, Span span) {
+TokenBuilder& TokenBuilder::ident(Text text, Span span) {
   out_.push(TokenTree::ident(text, span));
   return *this;
 }
@@ -15,19 +15,19 @@ TokenBuilder& TokenBuilder::punct(char ch, Spacing spacing, Span span) {
   return *this;
 }
 
-TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
+TokenBuilder& TokenBuilder::op(Text chars, Span span) {
   for (size_t i = 0; i < chars.size(); ++i)
     out_.push(
         TokenTree::punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone, span));
   return *this;
 }
 
-TokenBuilder& TokenBuilder::literal(std::string_view text, Span span) {
+TokenBuilder& TokenBuilder::literal(Text text, Span span) {
   out_.push(TokenTree::literal(text, span));
   return *this;
 }
 
-TokenBuilder& TokenBuilder::string(std::string_view value, Span span) {
+TokenBuilder& TokenBuilder::string(Text value, Span span) {
   out_.push(make_string_literal(value, span));
   return *this;
 }

@@ -6,8 +6,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
+#include "host/text_view.h"
 #include "host/tokens.h"
 #include "syntax/fixed_text.h"
 
@@ -23,15 +23,15 @@ class TokenBuilder {
  public:
   TokenBuilder() = default;
 
-  TokenBuilder& ident(std::string_view text, Span span = Span::call_site());
+  TokenBuilder& ident(Text text, Span span = Span::call_site());
   TokenBuilder& punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
   // A multi-character operator such as "::" or "->": every character but the
   // last is joint.
-  TokenBuilder& op(std::string_view chars, Span span = Span::call_site());
+  TokenBuilder& op(Text chars, Span span = Span::call_site());
   // A literal as written in source, e.g. "1u8".
-  TokenBuilder& literal(std::string_view text, Span span = Span::call_site());
+  TokenBuilder& literal(Text text, Span span = Span::call_site());
   // A string literal whose value is `value` (escaped as needed).
-  TokenBuilder& string(std::string_view value, Span span = Span::call_site());
+  TokenBuilder& string(Text value, Span span = Span::call_site());
   // `<count>usize`.
   TokenBuilder& usize(uint64_t count, Span span = Span::call_site());
   // The identifier `true` or `false`.

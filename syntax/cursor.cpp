@@ -39,7 +39,7 @@ Maybe<TreeStep> Cursor::ident() const {
   return leaf([](const TokenTree& t) { return t.is_ident(); });
 }
 
-Maybe<TreeStep> Cursor::keyword(std::string_view word) const {
+Maybe<TreeStep> Cursor::keyword(Text word) const {
   return leaf([word](const TokenTree& t) { return t.is_ident(word); });
 }
 
@@ -48,7 +48,7 @@ Maybe<TreeStep> Cursor::punct(char ch) const {
   return TreeStep{pos_, next()};
 }
 
-Maybe<TreeStep> Cursor::op(std::string_view chars) const {
+Maybe<TreeStep> Cursor::op(Text chars) const {
   if (chars.empty() || remaining() < chars.size()) return nothing;
   for (size_t i = 0; i < chars.size(); ++i) {
     const TokenTree& t = pos_[i];

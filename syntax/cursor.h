@@ -10,9 +10,8 @@
 // `$t:ty`, `$p:pat`, ...) are left to the parsers, which keep their groups.
 #pragma once
 
-#include <string_view>
-
 #include "host/maybe.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::syntax {
@@ -64,12 +63,12 @@ class Cursor {
   // Any identifier (keywords included).
   Maybe<TreeStep> ident() const;
   // The identifier `word` exactly.
-  Maybe<TreeStep> keyword(std::string_view word) const;
+  Maybe<TreeStep> keyword(Text word) const;
   // One punctuation character.
   Maybe<TreeStep> punct(char ch) const;
   // A multi-character operator such as "::", "->" or "..=": every character
   // but the last must be joint to the next.
-  Maybe<TreeStep> op(std::string_view chars) const;
+  Maybe<TreeStep> op(Text chars) const;
   Maybe<TreeStep> literal() const;
   // A lifetime: `'` joint followed by an identifier. Returns the `'`.
   Maybe<TreeStep> lifetime() const;

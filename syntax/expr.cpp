@@ -3,9 +3,8 @@
 // and closures are in expr_block.cpp.
 #include "syntax/expr.h"
 
-#include <string_view>
-
 #include "host/maybe.h"
+#include "host/text_view.h"
 #include "syntax/expr_internal.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
@@ -15,7 +14,7 @@ namespace quarlo::syntax::expr_detail {
 namespace {
 
 struct BinaryOp {
-  std::string_view chars;
+  Text chars;
   Prec prec;
 };
 
@@ -32,13 +31,13 @@ constexpr BinaryOp BINARY_OPS[] = {
 };
 
 // Keywords that begin an expression of their own.
-constexpr std::string_view EXPR_KEYWORDS[] = {
+constexpr Text EXPR_KEYWORDS[] = {
     "true", "false", "if",       "match",  "loop", "while", "for",  "unsafe", "const", "async",
     "move", "break", "continue", "return", "let",  "self",  "Self", "super",  "crate", "_",
 };
 
-bool is_expr_keyword(std::string_view text) {
-  for (std::string_view k : EXPR_KEYWORDS)
+bool is_expr_keyword(Text text) {
+  for (Text k : EXPR_KEYWORDS)
     if (k == text) return true;
   return false;
 }
@@ -270,7 +269,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
     case TokenKind::Ident:
       break;
   }
-  std::string_view word = t->text();
+  Text word = t->text();
   if (word == "true" || word == "false" || word == "_") return at.next();
   if (word == "if") return if_expr(at);
   if (word == "match") return match_expr(at);

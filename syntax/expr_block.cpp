@@ -60,7 +60,7 @@ Result<StatementEnd> expr_statement(const Cursor& at) {
 bool starts_item(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t || !t->is_ident()) return false;
-  std::string_view w = t->text();
+  Text w = t->text();
   Cursor n = at.next();
   if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" ||
       w == "use" || w == "type" || w == "extern" || w == "pub")

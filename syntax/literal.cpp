@@ -19,7 +19,7 @@ bool is_ident_continue(char c) {
 bool is_ident_start(char c) { return is_ident_continue(c) && !is_digit(c); }
 
 // Empty or an identifier: what may follow a literal's body.
-bool is_suffix(std::string_view s) {
+bool is_suffix(Text s) {
   if (s.empty()) return true;
   if (!is_ident_start(s[0])) return false;
   for (char c : s)
@@ -38,7 +38,7 @@ enum class StrForm : uint8_t { Str, Bytes, CStr };
 
 // Decodes the escape at `s[i]` (just past the backslash) into `out`, moving
 // `i` past it. False when the escape is not one the form allows.
-bool decode_escape(std::string_view s, size_t& i, StrForm form, host::TextBuilder& out) {
+bool decode_escape(Text s, size_t& i, StrForm form, host::TextBuilder& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
@@ -96,7 +96,7 @@ bool decode_escape(std::string_view s, size_t& i, StrForm form, host::TextBuilde
 }
 
 // `text` without its prefix (`b`, `c`): `"…"suffix` or `r#"…"#suffix`.
-Maybe<StrValue> decode_quoted(std::string_view text, StrForm form) {
+Maybe<StrValue> decode_quoted(Text text, StrForm form) {
   StrValue result;
   host::TextBuilder value;
   if (!text.empty() && text[0] == 'r') {
@@ -113,7 +113,7 @@ Maybe<StrValue> decode_quoted(std::string_view text, StrForm form) {
     }
     if (i >= text.size()) return nothing;
     result.value = text.substr(start, i - start);
-    std::string_view suffix = text.substr(i + 1 + hashes);
+    Text suffix = text.substr(i + 1 + hashes);
     if (!is_suffix(suffix)) return nothing;
     result.suffix = suffix;
     return result;
@@ -133,7 +133,7 @@ Maybe<StrValue> decode_quoted(std::string_view text, StrForm form) {
     ++i;
   }
   result.value = value.view();
-  std::string_view suffix = text.substr(i + 1);
+  Text suffix = text.substr(i + 1);
   if (!is_suffix(suffix)) return nothing;
   result.suffix = suffix;
   return result;
@@ -144,11 +144,11 @@ struct NumberParts {
   bool negative = false;
   bool is_float = false;
   unsigned base = 10;
-  std::string_view digits;
-  std::string_view suffix;
+  Text digits;
+  Text suffix;
 };
 
-Maybe<NumberParts> split_number(std::string_view text) {
+Maybe<NumberParts> split_number(Text text) {
   NumberParts parts;
   if (!text.empty() && text[0] == '-') {
     parts.negative = true;
@@ -194,7 +194,7 @@ Maybe<NumberParts> split_number(std::string_view text) {
 
 }  // namespace
 
-LiteralKind classify_literal_text(std::string_view text) {
+LiteralKind classify_literal_text(Text text) {
   if (text.empty()) return LiteralKind::Other;
   auto string_kind = [&](size_t prefix, LiteralKind kind, StrForm form) {
     return decode_quoted(text.substr(prefix), form) ? kind : LiteralKind::Other;
@@ -209,8 +209,8 @@ LiteralKind classify_literal_text(std::string_view text) {
   if (c == 'c' && (next == '"' || next == 'r'))
     return string_kind(1, LiteralKind::CStr, StrForm::CStr);
   if (c == '\'')
-    return text.size() >= 3 && text.find('\'', 1) != std::string_view::npos ? LiteralKind::Char
-                                                                            : LiteralKind::Other;
+    return text.size() >= 3 && text.find('\'', 1) != Text::npos ? LiteralKind::Char
+                                                                : LiteralKind::Other;
   if (auto number = split_number(text))
     return number->is_float ? LiteralKind::Float : LiteralKind::Int;
   return LiteralKind::Other;
@@ -226,14 +226,14 @@ LiteralKind classify_literal(const TokenTree& token) {
   return classify_literal_text(token.text());
 }
 
-Maybe<StrValue> str_literal_value(std::string_view text) {
+Maybe<StrValue> str_literal_value(Text text) {
   if (text.empty()) return nothing;
   if (text[0] == 'b') return decode_quoted(text.substr(1), StrForm::Bytes);
   if (text[0] == 'c') return decode_quoted(text.substr(1), StrForm::CStr);
   return decode_quoted(text, StrForm::Str);
 }
 
-IntParse int_literal_value(std::string_view text) {
+IntParse int_literal_value(Text text) {
   static constexpr char INVALID_DIGIT[] = "invalid digit found in string";
   IntParse result;
   auto parts = split_number(text);
@@ -278,7 +278,7 @@ Maybe<Step<TokenTree>> negative_number(const Cursor& at) {
   if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return nothing;
   auto number = at.next().literal();
   if (!number) return nothing;
-  std::string_view text = number->first->text();
+  Text text = number->first->text();
   LiteralKind kind = classify_literal_text(text);
   if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float)) return nothing;
   return Step<TokenTree>{
@@ -305,7 +305,7 @@ Maybe<Step<TokenTree>> read_literal(const Cursor& at) {
   return negative_number(at);
 }
 
-TokenTree make_string_literal(std::string_view value, Span span) {
+TokenTree make_string_literal(Text value, Span span) {
   return TokenTree::fixed(TokenKind::Literal, host::string_literal_text(value), span);
 }
 

@@ -1,9 +1,8 @@
 // Parse errors that name what was expected, and the keyword table.
 #include "syntax/parse.h"
 
-#include <string_view>
-
 #include "host/text.h"
+#include "host/text_view.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -11,7 +10,7 @@ namespace {
 // Strict and reserved keywords, sorted for binary search. `_` is listed
 // because it can never name anything; `gen` (reserved from the 2024 edition
 // on) is left out so that older code may still use it.
-constexpr std::string_view KEYWORDS[] = {
+constexpr Text KEYWORDS[] = {
     "Self",   "_",        "abstract", "as",      "async",    "await", "become", "box",    "break",
     "const",  "continue", "crate",    "do",      "dyn",      "else",  "enum",   "extern", "false",
     "final",  "fn",       "for",      "if",      "impl",     "in",    "let",    "loop",   "macro",
@@ -27,7 +26,7 @@ Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
-Error expected(const Cursor& at, std::string_view what) {
+Error expected(const Cursor& at, Text what) {
   if (at.eof()) return unexpected_end(at);
   return Error::at(at.span(), host::TextBuilder("expected ").add(what).view());
 }
@@ -43,7 +42,7 @@ Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
   return expected(at, what);
 }
 
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word) {
+Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word) {
   if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
   return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
@@ -55,7 +54,7 @@ Cursor skip_outer_attributes(Cursor at) {
 
 // A binary search written out: <algorithm> would cost every unity file that
 // holds this one a tenth of its standard headers.
-bool is_keyword(std::string_view text) {
+bool is_keyword(Text text) {
   size_t low = 0;
   size_t high = KEYWORD_COUNT;
   while (low < high) {

@@ -17,7 +17,7 @@ bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
 Maybe<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
   if (!id) return nothing;
-  std::string_view text = id->first->text();
+  Text text = id->first->text();
   if (style == PathStyle::Meta || !is_keyword(text) || host::is_path_keyword(text))
     return Step<const TokenTree*>{id->first, id->second};
   return nothing;

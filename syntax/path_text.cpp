@@ -13,7 +13,7 @@ using host::TokenStream;
 using host::TokenTree;
 
 // The end of the identifier starting at `pos`, or `pos` when none starts there.
-size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion version) {
+size_t skip_ident(Text text, size_t pos, host::UnicodeVersion version) {
   host::Utf8Char c = host::decode_utf8(text, pos);
   if (c.size == 0 || !host::is_ident_start(c.code, version)) return pos;
   for (pos += c.size;; pos += c.size) {
@@ -24,8 +24,7 @@ size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion versio
 
 }  // namespace
 
-Maybe<TokenStream> read_path_text(std::string_view text, host::Span span,
-                                  host::UnicodeVersion version) {
+Maybe<TokenStream> read_path_text(Text text, host::Span span, host::UnicodeVersion version) {
   TokenStream out;
   size_t pos = 0;
   while (pos < text.size()) {

@@ -60,7 +60,7 @@ bool starts_plain_path(const Cursor& c) {
   if (c.op("::")) return true;
   auto id = c.ident();
   if (!id) return false;
-  std::string_view text = id->first->text();
+  Text text = id->first->text();
   return !is_keyword(text) || host::is_path_keyword(text);
 }
 

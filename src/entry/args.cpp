@@ -15,14 +15,14 @@ using syntax::MetaKind;
 constexpr const char* KNOWN_OPTIONS =
     "`flavor`, `worker_threads`, `start_paused`, `crate`, `unhandled_panic`";
 
-std::string_view unknown_attribute(std::string_view name, bool final_period) {
+Text unknown_attribute(Text name, bool final_period) {
   host::TextBuilder message("Unknown attribute ");
   message.add(name).add(" is specified; expected one of: ").add(KNOWN_OPTIONS);
   if (final_period) message.add('.');
   return message.view();
 }
 
-std::string_view runtime_flavor_hint(std::string_view macro_name, std::string_view flavor) {
+Text runtime_flavor_hint(Text macro_name, Text flavor) {
   host::TextBuilder message("Set the runtime flavor with #[");
   message.add(macro_name).add("(flavor = \"").add(flavor).add("\")].");
   return message.view();
@@ -41,7 +41,7 @@ host::SpanRange literal_range(const TokenStream& written) {
 
 Status apply_name_value(Configuration& config, const Meta& arg) {
   if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
-  std::string_view name = option_name(*arg.path.single_ident());
+  Text name = option_name(*arg.path.single_ident());
   if (!arg.value || !arg.value->is_literal())
     return Error::covering(arg.value ? arg.value->tokens : arg.tokens, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
@@ -60,7 +60,7 @@ Status apply_name_value(Configuration& config, const Meta& arg) {
 Error bare_path_error(const Configuration& config, const Meta& arg) {
   const TokenStream& path = arg.path.tokens;
   if (!arg.path.is_single_ident()) return Error::covering(path, "Must have specified ident");
-  std::string_view name = option_name(*arg.path.single_ident());
+  Text name = option_name(*arg.path.single_ident());
   if (name == "threaded_scheduler" || name == "multi_thread")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "multi_thread"));
   if (name == "basic_scheduler" || name == "current_thread" || name == "single_threaded")
@@ -74,8 +74,8 @@ Error bare_path_error(const Configuration& config, const Meta& arg) {
 
 }  // namespace
 
-std::string_view option_name(const host::TokenTree& ident) {
-  std::string_view text = ident.text();
+Text option_name(const host::TokenTree& ident) {
+  Text text = ident.text();
   if (text.starts_with("r#")) text.remove_prefix(2);
   return to_lowercase(text);
 }

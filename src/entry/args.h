@@ -14,6 +14,6 @@ Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, b
 
 // An option's name as compared: the identifier without a raw `r#` prefix,
 // lower-cased the way Rust's `str::to_lowercase` does.
-std::string_view option_name(const host::TokenTree& ident);
+Text option_name(const host::TokenTree& ident);
 
 }  // namespace quarlo::entry

@@ -13,9 +13,9 @@ using host::Spacing;
 using host::TokenTree;
 
 // `pattern` with its first `{}` replaced by `value`, in the arena.
-std::string_view fill(std::string_view pattern, std::string_view value) {
+Text fill(Text pattern, Text value) {
   size_t at = pattern.find("{}");
-  if (at == std::string_view::npos) return pattern;
+  if (at == Text::npos) return pattern;
   return host::TextBuilder(pattern.substr(0, at)).add(value).add(pattern.substr(at + 2)).view();
 }
 
@@ -26,7 +26,7 @@ void push_path_sep(TokenStream& out) {
 
 }  // namespace
 
-OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(std::string_view text) {
+OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(Text text) {
   if (text == "current_thread") return RuntimeFlavor(CurrentThread);
   if (text == "multi_thread") return RuntimeFlavor(MultiThread);
   if (text == "local") return RuntimeFlavor(Local);
@@ -42,7 +42,7 @@ OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(std::string_view text) {
       text);
 }
 
-OrMessage<UnhandledPanic> UnhandledPanic::from_str(std::string_view text) {
+OrMessage<UnhandledPanic> UnhandledPanic::from_str(Text text) {
   if (text == "ignore") return UnhandledPanic(Ignore);
   if (text == "shutdown_runtime") return UnhandledPanic(ShutdownRuntime);
   return fill(
@@ -67,9 +67,7 @@ Configuration::Configuration(bool is_test, bool multi_thread_enabled)
       default_flavor_(is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread),
       is_test_(is_test) {}
 
-std::string_view Configuration::macro_name() const {
-  return is_test_ ? "quarlo::test" : "quarlo::main";
-}
+Text Configuration::macro_name() const { return is_test_ ? "quarlo::test" : "quarlo::main"; }
 
 Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
   if (worker_threads_) return Error::at(span, "`worker_threads` set multiple times.");

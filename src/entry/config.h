@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "host/error.h"
 #include "host/maybe.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 #include "syntax/result.h"
 
@@ -24,11 +24,11 @@ using syntax::Status;
 template <typename T>
 struct OrMessage {
   OrMessage(T value) : value(value) {}
-  OrMessage(std::string_view message) : message(message) {}
+  OrMessage(Text message) : message(message) {}
   OrMessage(const char* message) : message(message) {}
 
   Maybe<T> value;
-  std::string_view message;  // when there is no value
+  Text message;  // when there is no value
 };
 
 class RuntimeFlavor {
@@ -39,7 +39,7 @@ class RuntimeFlavor {
   constexpr operator Value() const { return value_; }
 
   // Exact, case-sensitive; old and misspelt names get a hint.
-  static OrMessage<RuntimeFlavor> from_str(std::string_view text);
+  static OrMessage<RuntimeFlavor> from_str(Text text);
 
  private:
   Value value_;
@@ -52,7 +52,7 @@ class UnhandledPanic {
   constexpr UnhandledPanic(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  static OrMessage<UnhandledPanic> from_str(std::string_view text);
+  static OrMessage<UnhandledPanic> from_str(Text text);
   // `runtime_path :: runtime :: UnhandledPanic :: <Value>`; the path keeps its
   // spans, the rest has the call site's.
   TokenStream into_tokens(const TokenStream& runtime_path) const;
@@ -88,7 +88,7 @@ class Configuration {
   Configuration(bool is_test, bool multi_thread_enabled);
 
   // "quarlo::test" or "quarlo::main", for hints such as `#[quarlo::main(...)]`.
-  std::string_view macro_name() const;
+  Text macro_name() const;
 
   // Each setter rejects a repeated option before reading the value, then
   // reads the literal; on error the configuration is left as it was. The

@@ -1,9 +1,8 @@
 // The entry-point drivers and their two helpers.
 #include "src/entry/drivers.h"
 
-#include <string_view>
-
 #include "host/maybe.h"
+#include "host/text_view.h"
 #include "src/entry/args.h"
 #include "src/entry/generate.h"
 #include "src/entry/item_fn.h"
@@ -12,7 +11,7 @@
 namespace quarlo::entry {
 namespace {
 
-constexpr std::string_view TEST_ATTRIBUTE_PATTERNS[2][4] = {
+constexpr Text TEST_ATTRIBUTE_PATTERNS[2][4] = {
     {"core", "prelude", "*", "test"},
     {"std", "prelude", "*", "test"},
 };

@@ -100,7 +100,7 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
   };
 
   List<TokenStream> cfg_checks;
-  List<std::string_view> cfg_messages;
+  List<Text> cfg_messages;
   const bool local = config.flavor == RuntimeFlavor::Local;
   if (local) {
     cfg_checks.push_back(TokenBuilder().ident("quarlo_unstable", call).finish());

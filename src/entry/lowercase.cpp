@@ -22,7 +22,7 @@ struct Decoded {
   size_t size;
 };
 
-Decoded decode(std::string_view s, size_t i) {
+Decoded decode(Text s, size_t i) {
   host::Utf8Char c = host::decode_utf8(s, i);
   if (c.size == 0) return {NOT_A_CHAR, 1};
   return {c.code, c.size};
@@ -83,7 +83,7 @@ bool cased_beyond_ignorables(const host::List<uint32_t>& codes, size_t from, int
 
 }  // namespace
 
-std::string_view to_lowercase(std::string_view text) {
+Text to_lowercase(Text text) {
   // ASCII, as option names nearly always are: each letter lowers alone.
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;

@@ -13,8 +13,7 @@ namespace {
 
 using syntax::LiteralKind;
 
-Error failed(SpanRange span, std::string_view field, std::string_view as,
-             std::string_view detail = {}) {
+Error failed(SpanRange span, Text field, Text as, Text detail = {}) {
   host::TextBuilder message("Failed to parse value of `");
   message.add(field).add("` as ").add(as);
   if (detail.empty()) {
@@ -27,14 +26,14 @@ Error failed(SpanRange span, std::string_view field, std::string_view as,
 
 }  // namespace
 
-Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field) {
+Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
   syntax::IntParse parsed = syntax::int_literal_value(literal.text());
   if (!parsed.value) return failed(span, field, "integer", parsed.error);
   return parsed.value->value;
 }
 
-Result<std::string_view> parse_string(TokenTree literal, SpanRange span, std::string_view field) {
+Result<Text> parse_string(TokenTree literal, SpanRange span, Text field) {
   switch (syntax::classify_literal(literal)) {
     case LiteralKind::Str:
       if (auto str = syntax::str_literal_value(literal.text())) return host::arena_copy(str->value);
@@ -46,11 +45,11 @@ Result<std::string_view> parse_string(TokenTree literal, SpanRange span, std::st
   }
 }
 
-Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field) {
+Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
   auto str = syntax::str_literal_value(literal.text());
   if (!str) return failed(span, field, "path");
-  std::string_view quoted = host::TextBuilder("\"").add(str->value).add('"').view();
+  Text quoted = host::TextBuilder("\"").add(str->value).add('"').view();
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
   Maybe<TokenStream> tokens =
       syntax::read_path_text(str->value, span.start, host::host_unicode_version());
@@ -64,7 +63,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   return path->tokens;
 }
 
-Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field) {
+Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field) {
   if (!syntax::is_bool_literal(literal)) return failed(span, field, "bool");
   return literal.is_ident("true");
 }

@@ -2,7 +2,7 @@
 // branch count from the input, check it, then generate the two items.
 #include "src/select/output_enum.h"
 
-#include <string_view>
+#include "host/text_view.h"
 
 namespace quarlo::select {
 namespace {
@@ -35,7 +35,7 @@ size_t branch_count(const TokenStream& input) {
 }
 
 // Words of the output: program text, kept by the trees instead of copied.
-void push_word(TokenStream& out, std::string_view word) {
+void push_word(TokenStream& out, Text word) {
   out.push(TokenTree::fixed(host::TokenKind::Ident, word, Span::call_site()));
 }
 
@@ -58,7 +58,7 @@ TokenTree variant(size_t index) {
   char text[25];
   text[0] = '_';
   for (size_t i = 0; i < len; ++i) text[1 + i] = digits[len - 1 - i];
-  return TokenTree::ident(std::string_view(text, len + 1), Span::call_site());
+  return TokenTree::ident(Text(text, len + 1), Span::call_site());
 }
 
 // `pub ( super )`

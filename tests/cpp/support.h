@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -137,6 +138,13 @@ class DeepGroups {
 };
 
 }  // namespace quarlo::test
+
+namespace quarlo {
+// Lets GoogleTest and the tests' messages print the core's texts.
+inline std::ostream& operator<<(std::ostream& os, Text text) {
+  return os << std::string_view(text.data(), text.size());
+}
+}  // namespace quarlo
 
 namespace quarlo::host {
 // Lets GoogleTest print streams and trees in the test notation.
