@@ -2,6 +2,7 @@
 // and keeps every C++ exception on this side of the boundary.
 #include "host/ffi.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>

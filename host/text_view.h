@@ -80,10 +80,15 @@ class Text {
   friend constexpr bool operator<(Text a, Text b) { return a.compare(b) < 0; }
 
  private:
+  // Folded to a constant for a string literal, where the compiler can.
   static constexpr size_t length_of(const char* text) {
+#if defined(__GNUC__) || defined(__clang__)
+    return __builtin_strlen(text);
+#else
     size_t n = 0;
     while (text[n] != '\0') ++n;
     return n;
+#endif
   }
 
   const char* data_ = "";
