@@ -7,10 +7,10 @@
 #include "syntax/parse.h"
 
 // Propagates the error of a `Status`.
-#define QUARLO_TRY_STATUS(expr)           \
-  do {                                    \
-    auto status_ = (expr);                \
-    if (!status_) return status_.error(); \
+#define QUARLO_TRY_STATUS(expr)                      \
+  do {                                               \
+    auto status_ = (expr);                           \
+    if (!status_) return status_.error_after_test(); \
   } while (0)
 
 // Opens one nesting level for the rest of the enclosing scope, or returns

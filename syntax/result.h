@@ -38,6 +38,10 @@ class [[nodiscard]] Result {
     return error_;
   }
 
+  // For QUARLO_TRY, which has just tested `ok()`: no second check.
+  T& value_after_test() { return value_; }
+  const Error& error_after_test() const { return error_; }
+
  private:
   union {
     T value_;
@@ -55,7 +59,7 @@ inline Status success() { return Unit{}; }
 
 // Propagates the error of `expr`, else names its value `var`: a reference
 // into the result, which lives to the end of the scope.
-#define QUARLO_TRY(var, expr)                       \
-  auto var##_result_ = (expr);                      \
-  if (!var##_result_) return var##_result_.error(); \
-  auto& var = var##_result_.value()
+#define QUARLO_TRY(var, expr)                                  \
+  auto var##_result_ = (expr);                                 \
+  if (!var##_result_) return var##_result_.error_after_test(); \
+  auto& var = var##_result_.value_after_test()

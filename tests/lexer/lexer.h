@@ -46,6 +46,10 @@ class [[nodiscard]] LexResult {
     return std::move(error_);
   }
 
+  // For QUARLO_TRY, which has just tested `ok()`.
+  TokenStream& value_after_test() { return tokens_; }
+  const Error& error_after_test() const { return error_; }
+
  private:
   TokenStream& checked_tokens() {
     if (!ok_) wrong_alternative();
