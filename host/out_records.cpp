@@ -44,7 +44,7 @@ inline bool ascii_digit(char c) { return char_class(c) == DIGIT; }
 inline bool lone_punct_char(char c) { return char_class(c) == PUNCT; }
 
 // A stack for the walks below: the usual depths live in the walk's own frame,
-// deeper nesting spills to the heap, so that a typical result allocates
+// deeper nesting spills to the arena, so that a typical result allocates
 // nothing for its walks.
 template <typename T>
 class WalkStack {

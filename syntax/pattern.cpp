@@ -12,8 +12,8 @@ namespace quarlo::syntax {
 namespace {
 
 // Every reader fills the node it is given and returns the cursor after it.
-// Nodes live in their parents (lists and boxes on the heap), never in the
-// readers' frames, so a nesting level costs little stack.
+// Nodes live in their parents or in the arena (subpatterns, list items),
+// never in the readers' frames, so a nesting level costs little stack.
 Result<Cursor> read_single(const Cursor& at, Pattern& out);
 Result<Cursor> read_pattern(const Cursor& at, Pattern& out);
 
