@@ -23,11 +23,11 @@ using host::TokenTree;
 constexpr size_t MAX_TOKENS = 60000;
 
 constexpr std::string_view IDENTS[] = {
-    // keywords, strict and reserved
-    "as", "async", "await", "break", "const", "continue", "crate", "dyn", "else", "enum", "extern",
-    "false", "fn", "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub",
-    "ref", "return", "self", "Self", "static", "struct", "super", "trait", "true", "type", "unsafe",
-    "use", "where", "while", "box", "yield", "try", "gen", "union", "macro_rules",
+// keywords of every edition, strict and reserved, and two weak ones
+#define QUARLO_KEYWORD(text, kind, edition, uses) text,
+#include "syntax/keywords.def"
+#undef QUARLO_KEYWORD
+    "union", "macro_rules",
     // what the macros look for
     "main", "test", "flavor", "worker_threads", "start_paused", "unhandled_panic", "core_threads",
     "core", "std", "prelude", "v1", "rust_2021", "compile_error", "doc", "allow", "cfg",

@@ -5,11 +5,6 @@
 
 namespace quarlo::syntax {
 
-Maybe<TreeStep> Cursor::token_tree() const {
-  if (eof()) return nothing;
-  return TreeStep{pos_, next()};
-}
-
 Maybe<CursorPair> Cursor::single_token_fragment() const {
   if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
   Cursor inner(pos_->stream(), pos_->span());

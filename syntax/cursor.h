@@ -58,8 +58,6 @@ class Cursor {
     return c;
   }
 
-  // Any single token tree.
-  Maybe<TreeStep> token_tree() const;
   // Any identifier (keywords included).
   Maybe<TreeStep> ident() const;
   // The identifier `word` exactly.

@@ -6,6 +6,7 @@
 #include "host/maybe.h"
 #include "host/text_view.h"
 #include "syntax/expr_internal.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/types.h"
@@ -29,18 +30,6 @@ constexpr BinaryOp BINARY_OPS[] = {
     {"-", Prec::Sum},      {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
     {"&", Prec::BitAnd},   {"|", Prec::BitOr},    {"^", Prec::BitXor},
 };
-
-// Keywords that begin an expression of their own.
-constexpr Text EXPR_KEYWORDS[] = {
-    "true", "false", "if",       "match",  "loop", "while", "for",  "unsafe", "const", "async",
-    "move", "break", "continue", "return", "let",  "self",  "Self", "super",  "crate", "_",
-};
-
-bool is_expr_keyword(Text text) {
-  for (Text k : EXPR_KEYWORDS)
-    if (k == text) return true;
-  return false;
-}
 
 Error expected_expression(const Cursor& at) {
   return Error::at(at.span(), "expected an expression");

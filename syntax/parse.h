@@ -39,10 +39,6 @@ Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word);
 // and generic parameters.
 Cursor skip_outer_attributes(Cursor at);
 
-// Keywords of the language, strict and reserved (2015 to 2024 editions). Weak
-// keywords such as `union` or `macro_rules` are ordinary identifiers.
-bool is_keyword(Text text);
-
 // An identifier that is not a keyword (raw identifiers always are), or
 // "expected an identifier".
 Result<Step<const TokenTree*>> expect_ident(const Cursor& at);

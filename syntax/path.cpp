@@ -2,9 +2,9 @@
 // checked and stepped over; the path node keeps the trees it covers.
 #include "syntax/path.h"
 
-#include "host/lexical.h"
 #include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/types.h"
 
@@ -18,7 +18,7 @@ Maybe<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
   if (!id) return nothing;
   Text text = id->first->text();
-  if (style == PathStyle::Meta || !is_keyword(text) || host::is_path_keyword(text))
+  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
     return Step<const TokenTree*>{id->first, id->second};
   return nothing;
 }

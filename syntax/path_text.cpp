@@ -1,10 +1,10 @@
 // The path-text reader: whitespace, identifiers and `:`, nothing else.
 #include "syntax/path_text.h"
 
-#include "host/lexical.h"
 #include "host/maybe.h"
 #include "host/utf8.h"
 #include "host/xid.h"
+#include "syntax/keywords.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -43,7 +43,7 @@ Maybe<TokenStream> read_path_text(Text text, host::Span span, host::UnicodeVersi
     size_t begin = pos;
     if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2, version) != pos + 2) {
       pos = skip_ident(text, pos + 2, version);
-      if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return nothing;
+      if (cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return nothing;
     } else {
       pos = skip_ident(text, pos, version);
       if (pos == begin) return nothing;

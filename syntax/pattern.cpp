@@ -3,9 +3,9 @@
 
 #include <new>
 
-#include "host/lexical.h"
 #include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
@@ -38,7 +38,7 @@ Maybe<RangeOp> range_op(const Cursor& at) {
 bool starts_path(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t) return false;
-  if (t->is_ident()) return !is_keyword(t->text()) || host::is_path_keyword(t->text());
+  if (t->is_ident()) return !is_keyword(t->text()) || is_path_keyword(t->text());
   return t->is_punct('<') || at.op("::").has_value();
 }
 

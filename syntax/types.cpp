@@ -4,9 +4,9 @@
 // nests.
 #include "syntax/types.h"
 
-#include "host/lexical.h"
 #include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 
@@ -61,7 +61,7 @@ bool starts_plain_path(const Cursor& c) {
   auto id = c.ident();
   if (!id) return false;
   Text text = id->first->text();
-  return !is_keyword(text) || host::is_path_keyword(text);
+  return !is_keyword(text) || is_path_keyword(text);
 }
 
 // One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,

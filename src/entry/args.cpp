@@ -12,12 +12,33 @@ namespace {
 using syntax::Meta;
 using syntax::MetaKind;
 
-constexpr const char* KNOWN_OPTIONS =
-    "`flavor`, `worker_threads`, `start_paused`, `crate`, `unhandled_panic`";
+// The options, in the order the messages list them, each with the setter
+// that reads its value.
+struct Option {
+  Text name;
+  Status (Configuration::*set)(host::TokenTree literal, host::SpanRange span);
+};
+constexpr Option OPTIONS[] = {
+    {"flavor", &Configuration::set_flavor},
+    {"worker_threads", &Configuration::set_worker_threads},
+    {"start_paused", &Configuration::set_start_paused},
+    {"crate", &Configuration::set_crate_name},
+    {"unhandled_panic", &Configuration::set_unhandled_panic},
+};
+
+const Option* find_option(Text name) {
+  for (const Option& option : OPTIONS)
+    if (option.name == name) return &option;
+  return nullptr;
+}
 
 Text unknown_attribute(Text name, bool final_period) {
   host::TextBuilder message("Unknown attribute ");
-  message.add(name).add(" is specified; expected one of: ").add(KNOWN_OPTIONS);
+  message.add(name).add(" is specified; expected one of: ");
+  for (const Option& option : OPTIONS) {
+    if (&option != OPTIONS) message.add(", ");
+    message.add('`').add(option.name).add('`');
+  }
   if (final_period) message.add('.');
   return message.view();
 }
@@ -46,13 +67,9 @@ Status apply_name_value(Configuration& config, const Meta& arg) {
     return Error::covering(arg.value ? arg.value->tokens : arg.tokens, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
   const host::SpanRange span = literal_range(arg.value->tokens);
-  if (name == "worker_threads") return config.set_worker_threads(literal, span);
-  if (name == "flavor") return config.set_flavor(literal, span);
-  if (name == "start_paused") return config.set_start_paused(literal, span);
+  if (const Option* option = find_option(name)) return (config.*option->set)(literal, span);
   if (name == "core_threads")
     return Error::covering(arg.tokens, "Attribute `core_threads` is renamed to `worker_threads`");
-  if (name == "crate") return config.set_crate_name(literal, span);
-  if (name == "unhandled_panic") return config.set_unhandled_panic(literal, span);
   return Error::covering(arg.tokens, unknown_attribute(name, false));
 }
 
@@ -65,8 +82,7 @@ Error bare_path_error(const Configuration& config, const Meta& arg) {
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "multi_thread"));
   if (name == "basic_scheduler" || name == "current_thread" || name == "single_threaded")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "current_thread"));
-  if (name == "flavor" || name == "worker_threads" || name == "start_paused" || name == "crate" ||
-      name == "unhandled_panic")
+  if (find_option(name))
     return Error::covering(
         path, host::TextBuilder("The `").add(name).add("` attribute requires an argument.").view());
   return Error::covering(path, unknown_attribute(name, true));
