@@ -91,7 +91,7 @@ class BridgeHost final : public Host {
     return from_records(children);
   }
 
-  UnicodeVersion unicode_version() const override { return unicode_; }
+  Maybe<UnicodeVersion> unicode_version() const override { return unicode_; }
 
  private:
   void* context_;

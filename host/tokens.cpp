@@ -25,8 +25,9 @@ constexpr ByteTable BYTES = make_byte_table();
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
-UnicodeVersion host_unicode_version() {
-  return current_host != nullptr ? current_host->unicode_version() : xid::TABLE_VERSION;
+Maybe<UnicodeVersion> host_unicode_version() {
+  if (current_host == nullptr) return nothing;
+  return current_host->unicode_version();
 }
 
 void abort_macro(const char* message) { throw MacroAbort{message}; }

@@ -10,8 +10,9 @@
 #include <cstdint>
 
 #include "host/list.h"
+#include "host/maybe.h"
 #include "host/text_view.h"
-#include "host/xid.h"
+#include "host/unicode_version.h"
 
 namespace quarlo::host {
 
@@ -179,12 +180,13 @@ class Host {
   virtual ~Host() = default;
   virtual TokenStream open_group(GroupHandle handle) = 0;
   // The Unicode of the compiler's lexer, which makes identifiers of the
-  // core's text.
-  virtual UnicodeVersion unicode_version() const { return xid::TABLE_VERSION; }
+  // core's text; nothing when the host does not tell.
+  virtual Maybe<UnicodeVersion> unicode_version() const { return nothing; }
 };
 
-// The Unicode of the installed host's lexer; the tables' own without one.
-UnicodeVersion host_unicode_version();
+// The Unicode of the installed host's lexer; nothing without one, or when it
+// does not tell.
+Maybe<UnicodeVersion> host_unicode_version();
 
 // Installs `host` for the current thread until destroyed.
 class HostScope {

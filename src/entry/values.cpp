@@ -4,6 +4,7 @@
 
 #include "host/maybe.h"
 #include "host/text.h"
+#include "host/xid.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
@@ -51,8 +52,10 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (!str) return failed(span, field, "path");
   Text quoted = host::TextBuilder("\"").add(str->value).add('"').view();
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  Maybe<TokenStream> tokens =
-      syntax::read_path_text(str->value, span.start, host::host_unicode_version());
+  // Identifiers as the compiler's lexer takes them; as the tables' own
+  // Unicode takes them when the host does not tell (tests, fuzzers).
+  Maybe<TokenStream> tokens = syntax::read_path_text(
+      str->value, span.start, host::host_unicode_version().value_or(host::xid::TABLE_VERSION));
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.
