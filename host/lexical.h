@@ -1,5 +1,6 @@
 // Lexical facts of the language, each from its one table: punctuation
-// characters, keywords that name path segments, names that cannot be raw.
+// characters, keywords that name path segments, names that cannot be raw,
+// keywords of the later editions only.
 #pragma once
 
 #include "host/text_view.h"
@@ -34,6 +35,15 @@ constexpr bool cannot_be_raw(Text name) {
   if (name == word) return true;
 #include "host/not_raw.def"
 #undef QUARLO_NOT_RAW
+  return false;
+}
+
+// `gen`: a keyword from the 2024 edition on, an identifier before.
+constexpr bool is_edition_keyword(Text text) {
+#define QUARLO_EDITION_KEYWORD(word) \
+  if (text == word) return true;
+#include "host/edition_keywords.def"
+#undef QUARLO_EDITION_KEYWORD
   return false;
 }
 

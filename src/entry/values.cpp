@@ -2,6 +2,7 @@
 // classification, string decoding and integer reading.
 #include "src/entry/values.h"
 
+#include "host/lexical.h"
 #include "host/maybe.h"
 #include "host/text.h"
 #include "syntax/literal.h"
@@ -22,6 +23,22 @@ Error failed(SpanRange span, Text field, Text as, Text detail = {}) {
     message.add(": ").add(detail);
   }
   return Error::at(span, message.view());
+}
+
+// A word that some edition reserves, and that may be written raw.
+bool reserved_in_some_edition(Text word) {
+  return (syntax::is_keyword(word) || host::is_edition_keyword(word)) && !host::cannot_be_raw(word);
+}
+
+// The path's tokens with every segment that some edition reserves written as
+// a raw identifier, with its span: the caller's edition is unknown, and `r#`
+// names the same item in each.
+RuntimePath written_raw_where_reserved(TokenStream tokens) {
+  for (TokenTree& token : tokens.mutable_trees())
+    if (token.is_ident() && reserved_in_some_edition(token.text()))
+      token = TokenTree::fixed(host::TokenKind::Ident,
+                               host::TextBuilder("r#").add(token.text()).view(), token.span());
+  return tokens;
 }
 
 }  // namespace
@@ -60,7 +77,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return path->tokens;
+  return written_raw_where_reserved(path->tokens);
 }
 
 Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field) {
