@@ -17,6 +17,8 @@ use std::time::SystemTime;
 
 #[path = "host/abi_gen.rs"]
 mod abi_gen;
+#[path = "src/macro_gen.rs"]
+mod macro_gen;
 
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
@@ -40,6 +42,7 @@ pub fn build_core(root: &Path, variant: &Variant) {
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     // The Rust half of the bridge's ABI, from the table the C++ includes.
     abi_gen::write(root, &out);
+    macro_gen::write(root, &out);
     let description = Description::read(root);
     rerun_lines(root, &description);
 

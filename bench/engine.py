@@ -73,7 +73,7 @@ def run(binary, repetitions):
     return medians, errors
 
 
-def instructions(binary, name, collect="quarlo::host::dispatch*"):
+def instructions(binary, name, collect="quarlo::dispatch*"):
     """Instructions of one call of benchmark `name` (valgrind's callgrind
     counts them the same on a busy machine), or None without valgrind."""
     valgrind = shutil.which("valgrind")
@@ -139,7 +139,7 @@ def measure(repetitions):
                           ("BM_select_64", None), ("BM_ffi_test_typical", "quarlo_expand"),
                           ("BM_ffi_huge_nested", "quarlo_expand"),
                           ("BM_statements/1000", None), ("BM_statements/100000", None)):
-        n = instructions(binary, name, collect or "quarlo::host::dispatch*")
+        n = instructions(binary, name, collect or "quarlo::dispatch*")
         if n is None:
             break
         counts[name] = n

@@ -11,9 +11,9 @@
 #include "bench/engine_inputs.h"
 #include "host/abort.h"
 #include "host/arena.h"
-#include "host/dispatch.h"
 #include "host/ffi.h"
 #include "host/tokens.h"
+#include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 
@@ -48,7 +48,7 @@ void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args
     // What the call builds goes with it, as in the bridge.
     quarlo::host::ArenaScope arena;
     try {
-      TokenStream out = quarlo::host::dispatch(row, args, item);
+      TokenStream out = quarlo::dispatch(row, args, item);
       out_trees = out.size();
       benchmark::DoNotOptimize(out);
     } catch (const MacroAbort& abort) {

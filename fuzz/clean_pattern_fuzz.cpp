@@ -9,7 +9,6 @@
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
 #include "host/arena.h"
-#include "host/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 

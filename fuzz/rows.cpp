@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "fuzz/checks.h"
-#include "host/dispatch.h"
 #include "host/error.h"
 #include "src/macro_rows.h"
 

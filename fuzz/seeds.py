@@ -7,8 +7,13 @@ opcode 5 ("lex this text") pieces, so that the fuzzer starts from real
 functions, arguments and patterns. Run it again after changing a seed.
 """
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "scripts"))
+import macro_table  # noqa: E402
+
+ROW = {row.name: row.number for row in macro_table.rows()}
 
 TEXT, OPEN, CLOSE, SEPARATOR = 5, 3, 4, 8
 NONE_GROUP = 3
@@ -107,22 +112,23 @@ def write(target, name, data):
 
 def main():
     for i, args in enumerate(ARGS):
-        for row in (0, 2) if i % 2 == 0 else (1, 3):
+        for row in (ROW["MAIN"], ROW["TEST"]) if i % 2 == 0 else (ROW["MAIN_RT"], ROW["TEST_RT"]):
             item = ITEMS[i % len(ITEMS)]
             write("dispatch", f"entry-{i:02}-row{row}", dispatch(row, text(args), text(item)))
     for i, item in enumerate(ITEMS):
-        write("dispatch", f"item-{i:02}", dispatch(i % 4, b"", text(item)))
+        entries = [ROW["MAIN"], ROW["MAIN_RT"], ROW["TEST"], ROW["TEST_RT"]]
+        write("dispatch", f"item-{i:02}", dispatch(entries[i % 4], b"", text(item)))
     write("dispatch", "none-group-value",
-          dispatch(0, text("worker_threads = ") + none_group("2"), text(ITEMS[0])))
-    write("dispatch", "none-group-item", dispatch(2, b"", none_group(ITEMS[3])))
-    write("dispatch", "main-fail", dispatch(4, text("flavor = 1"), text("struct S;")))
-    write("dispatch", "test-fail", dispatch(5, b"", text(ITEMS[0])))
+          dispatch(ROW["MAIN"], text("worker_threads = ") + none_group("2"), text(ITEMS[0])))
+    write("dispatch", "none-group-item", dispatch(ROW["TEST"], b"", none_group(ITEMS[3])))
+    write("dispatch", "main-fail", dispatch(ROW["MAIN_FAIL"], text("flavor = 1"), text("struct S;")))
+    write("dispatch", "test-fail", dispatch(ROW["TEST_FAIL"], b"", text(ITEMS[0])))
     for i, group in enumerate(["(a b c)", "()", "{a, b}", "x (a)", "(" + "_ " * 64 + ")",
                                "(" + "_ " * 65 + ")", "[(x y) z ::]"]):
-        write("dispatch", f"output-enum-{i}", dispatch(6, text(group)))
-    write("dispatch", "output-enum-none", dispatch(6, none_group("a b")))
+        write("dispatch", f"output-enum-{i}", dispatch(ROW["DECLARE_OUTPUT_ENUM"], text(group)))
+    write("dispatch", "output-enum-none", dispatch(ROW["DECLARE_OUTPUT_ENUM"], none_group("a b")))
     for i, pattern in enumerate(PATTERNS):
-        write("dispatch", f"pattern-{i:02}", dispatch(7, text(pattern)))
+        write("dispatch", f"pattern-{i:02}", dispatch(ROW["CLEAN_PATTERN"], text(pattern)))
         write("clean_pattern", f"pattern-{i:02}", b"\0" + pattern.encode())
     write("clean_pattern", "none-group", b"\1" + bytes([OPEN, NONE_GROUP]) + text("ref x")
           + bytes([CLOSE]))

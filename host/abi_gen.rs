@@ -1,33 +1,27 @@
-//! Writes the Rust side of the bridge's C ABI and the macro table's row
-//! numbers into the build's output folder, from the tables the C++ includes
-//! (`host/abi.def`, `src/macros.def`), with `const` checks that the Rust
-//! records have the layout the C rules give the declared widths. Run by the
-//! build script; `host/bridge.rs` and `src/lib.rs` `include!` what it writes.
+//! Writes the Rust side of the bridge's C ABI into the build's output
+//! folder, from the table the C++ includes (`host/abi.def`), with `const`
+//! checks that the Rust records have the layout the C rules give the declared
+//! widths. Run by the build script; `host/bridge.rs` `include!`s what it
+//! writes.
 
 use std::fmt::Write as _;
 use std::path::Path;
 
-/// Writes `abi.rs` and `macro_rows.rs` into `out` from the tables under `root`.
+/// Writes `abi.rs` into `out` from the table under `root`.
 pub fn write(root: &Path, out: &Path) {
     let pointer_bytes: usize = std::env::var("CARGO_CFG_TARGET_POINTER_WIDTH")
         .ok()
         .and_then(|bits| bits.parse::<usize>().ok())
         .map_or(std::mem::size_of::<usize>(), |bits| bits / 8);
     let abi = root.join("host/abi.def");
-    let rows = root.join("src/macros.def");
     println!("cargo:rerun-if-changed={}", abi.display());
-    println!("cargo:rerun-if-changed={}", rows.display());
     println!(
         "cargo:rerun-if-changed={}",
         root.join("host/abi_gen.rs").display()
     );
-    let abi_rs = abi_rust(&read(&abi), pointer_bytes);
-    let rows_rs = rows_rust(&read(&rows));
-    for (name, text) in [("abi.rs", abi_rs), ("macro_rows.rs", rows_rs)] {
-        let path = out.join(name);
-        if let Err(e) = std::fs::write(&path, text) {
-            panic!("writing {}: {e}", path.display());
-        }
+    let path = out.join("abi.rs");
+    if let Err(e) = std::fs::write(&path, abi_rust(&read(&abi), pointer_bytes)) {
+        panic!("writing {}: {e}", path.display());
     }
 }
 
@@ -39,8 +33,8 @@ fn read(path: &Path) -> String {
 }
 
 /// The entries of a table: the name after the prefix and the arguments, split
-/// at the commas outside parentheses.
-fn entries<'a>(table: &'a str, prefix: &str) -> Vec<(&'a str, Vec<&'a str>)> {
+/// at the commas outside parentheses (the macro table's reader uses it too).
+pub(crate) fn entries<'a>(table: &'a str, prefix: &str) -> Vec<(&'a str, Vec<&'a str>)> {
     let mut found = Vec::new();
     for line in table.lines().map(str::trim) {
         let rest = match line.strip_prefix(prefix) {
@@ -189,16 +183,4 @@ fn signature(types: &[(String, Type)], ret: &str, params: &str) -> String {
         format!(" -> {}", lookup(types, ret).rust)
     };
     format!("({}){ret}", list.join(", "))
-}
-
-fn rows_rust(table: &str) -> String {
-    let mut rs = String::from("// Written by the build script from src/macros.def.\n");
-    for (_, args) in entries(table, "QUARLO_MACRO") {
-        let (row, name) = match args.as_slice() {
-            [row, name] => (row, name),
-            _ => panic!("src/macros.def: malformed entry {args:?}"),
-        };
-        let _ = writeln!(rs, "pub(crate) const {name}: u32 = {row};");
-    }
-    rs
 }

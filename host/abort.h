@@ -11,8 +11,11 @@ struct MacroAbort {
   Text message;
 };
 
+// `what`, then `number` in decimal and `after` when there is a number.
 struct InternalError {
   const char* what;
+  int64_t number = -1;
+  const char* after = "";
 };
 
 }  // namespace quarlo::host

@@ -11,11 +11,13 @@ use std::sync::atomic::{AtomicU8, Ordering};
 /// The C ABI: record structs, codes and the core's functions, written by the
 /// build script from `host/abi.def`, which the C++ side includes too.
 mod abi {
-    // The table declares codes that only the C++ side reads.
-    #![allow(dead_code)]
     include!(concat!(env!("OUT_DIR"), "/abi.rs"));
 }
 use abi::*;
+
+/// What a failure reports when the core had no memory left for its message.
+const NO_MESSAGE: &str =
+    "internal error: the macro core ended the call and had no memory left to say why";
 
 /// Every ASCII character once, so punctuation records can point at static text.
 static ASCII: [u8; 128] = {
@@ -193,13 +195,20 @@ impl Tables {
             // The texts come from `format!`, not `to_string`: `format!` runs
             // the standard library's own compiled `String` writer, while
             // `to_string` builds one in this crate, unoptimised in a dev
-            // build (about 700 instructions a leaf against 475).
+            // build, which costs markedly more instructions a leaf.
             let record = match tree {
                 TokenTree::Ident(ref ident) => {
                     let (span, text) = (ident.span(), format!("{}", ident));
                     self.text_leaf(IDENT, handle, span, text, tree)
                 }
                 TokenTree::Punct(ref punct) => {
+                    let ch = punct.as_char() as usize;
+                    if ch >= ASCII.len() {
+                        panic!(
+                            "internal error: the compiler sent punctuation `{}`, which is not ASCII",
+                            punct.as_char()
+                        );
+                    }
                     let record = InToken {
                         kind: PUNCT,
                         flag: if punct.spacing() == Spacing::Joint {
@@ -209,7 +218,7 @@ impl Tables {
                         },
                         span: handle,
                         handle: 0,
-                        text: &ASCII[punct.as_char() as usize & 127],
+                        text: &ASCII[ch],
                         len: 1,
                     };
                     self.origins.push(Origin {
@@ -281,6 +290,7 @@ extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) 
     }
 }
 
+/// The delimiter of a group record whose flag `check_records` has checked.
 #[inline(always)]
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
@@ -288,7 +298,7 @@ fn delimiter(flag: u8) -> Delimiter {
         BRACE => Delimiter::Brace,
         BRACKET => Delimiter::Bracket,
         NO_DELIMITER => Delimiter::None,
-        _ => panic!("internal error: the core's result has a group of unknown delimiter {flag}"),
+        _ => unreachable!("a group of delimiter {flag} passed the check"),
     }
 }
 
@@ -306,6 +316,7 @@ fn as_text(bytes: &[u8]) -> &str {
     }
 }
 
+/// The tree of a leaf record that `check_records` has checked.
 fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
     let origin = tables.origin(token.span);
     if let Origin {
@@ -320,9 +331,8 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             TokenTree::Literal(_) => token.kind == LITERAL && original_text.as_bytes() == bytes,
             TokenTree::Punct(punct) => {
                 token.kind == PUNCT
-                    && bytes.len() == 1
                     && punct.as_char() as u32 == bytes[0] as u32
-                    && (punct.spacing() == Spacing::Joint) == (token.flag != 0)
+                    && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
             }
             TokenTree::Group(_) => false,
         };
@@ -342,16 +352,12 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             }
         }
         PUNCT => {
-            let spacing = if token.flag != 0 {
+            let spacing = if token.flag == JOINT {
                 Spacing::Joint
             } else {
                 Spacing::Alone
             };
-            let ch = match bytes {
-                [b] if *b < 128 => *b as char,
-                _ => panic!("internal error: the core's result has punctuation {bytes:?}, not one character"),
-            };
-            let mut punct = Punct::new(ch, spacing);
+            let mut punct = Punct::new(bytes[0] as char, spacing);
             punct.set_span(span);
             punct.into()
         }
@@ -365,13 +371,15 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
                 Some(literal) => literal,
                 None => match text.parse() {
                     Ok(literal) => literal,
-                    Err(_) => panic!("quarlo-macros produced an invalid literal `{text}`"),
+                    Err(_) => panic!(
+                        "internal error: the core's result has a literal that does not lex: `{text}`"
+                    ),
                 },
             };
             literal.set_span(span);
             literal.into()
         }
-        kind => panic!("internal error: the core's result has a record of unknown kind {kind}"),
+        kind => unreachable!("a leaf record of kind {kind} passed the check"),
     }
 }
 
@@ -546,9 +554,117 @@ fn respanned(stream: TokenStream, span: Span) -> TokenStream {
     }
 }
 
-/// Rebuilds the core's prefix-ordered records into a stream, without
-/// recursing on nesting depth.
+/// Checks that the core's prefix-ordered records describe trees the bridge
+/// can build: every kind and flag one the ABI declares, every text inside
+/// `text` and a punctuation record's a single punctuation character, and the
+/// counts of the groups adding up to exactly `top_level` trees. Panics with
+/// the first fault. What needs the tables (span and group handles, and
+/// whether texts are UTF-8) is checked as the trees are built. (Plain
+/// comparisons and indexing throughout: in a dev build each library call,
+/// a checked addition or a range slice included, is a call a record.)
+fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
+    // How many records are still to come: each record takes one place and a
+    // new group adds its children's. The records are prefix-ordered trees of
+    // the announced counts exactly when this stays above zero until the last
+    // record and ends at zero.
+    let mut due = top_level;
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
+        if due == 0 {
+            panic!(
+                "internal error: the core's result has more top-level records than it announced"
+            );
+        }
+        due -= 1;
+        if token.kind == GROUP {
+            if token.flag > NO_DELIMITER {
+                panic!(
+                    "internal error: the core's result has a group of unknown delimiter {}",
+                    token.flag
+                );
+            }
+            if token.handle == 0 {
+                due += token.count as usize;
+            }
+        } else if matches!(token.kind, IDENT | PUNCT | LITERAL | TEXT) {
+            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
+                panic!(
+                    "internal error: the core's result has text at {}..+{} of {} bytes",
+                    token.text_offset,
+                    token.text_len,
+                    text.len()
+                );
+            }
+            if token.kind == PUNCT {
+                check_punct(token, text);
+            }
+        } else {
+            panic!(
+                "internal error: the core's result has a record of unknown kind {}",
+                token.kind
+            );
+        }
+    }
+    if due != 0 {
+        panic!("internal error: the core's result ends before all the trees it announced");
+    }
+}
+
+/// The spacing and the character of a punctuation record whose text is
+/// inside `text`.
+#[inline(always)]
+fn check_punct(token: &OutToken, text: &[u8]) {
+    if token.flag != ALONE && token.flag != JOINT {
+        panic!(
+            "internal error: the core's result has punctuation of unknown spacing {}",
+            token.flag
+        );
+    }
+    // The characters `Punct::new` takes.
+    let one_char = token.text_len == 1
+        && matches!(
+            text[token.text_offset],
+            b'=' | b'<'
+                | b'>'
+                | b'!'
+                | b'~'
+                | b'+'
+                | b'-'
+                | b'*'
+                | b'/'
+                | b'%'
+                | b'^'
+                | b'&'
+                | b'|'
+                | b'@'
+                | b'.'
+                | b','
+                | b';'
+                | b':'
+                | b'#'
+                | b'$'
+                | b'?'
+                | b'\''
+        );
+    if !one_char {
+        panic!(
+            "internal error: the core's result has punctuation `{}`, which is not one punctuation character",
+            String::from_utf8_lossy(&text[token.text_offset..token.text_offset + token.text_len])
+        );
+    }
+}
+
+/// Rebuilds the core's prefix-ordered records, once checked, into a stream,
+/// without recursing on nesting depth.
 fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
+    check_records(tokens, top_level, text);
+    assemble(tables, tokens, top_level, text)
+}
+
+/// The trees of records that `check_records` has checked.
+fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
     struct Frame {
         delimiter: Delimiter,
         span: Span,
@@ -566,12 +682,6 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
     };
     let mut outer: Vec<Frame> = Vec::new();
     for token in tokens {
-        // Only the top level can be full here: a full group is closed.
-        if open.left == 0 {
-            panic!(
-                "internal error: the core's result has more top-level records than it announced"
-            );
-        }
         open.left -= 1;
         if token.kind == GROUP {
             let span = tables.span(token.span);
@@ -593,22 +703,13 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            // Plain comparisons: a checked addition is a call in a dev build.
-            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
-                panic!(
-                    "internal error: the core's result has text at {}..+{} of {} bytes",
-                    token.text_offset,
-                    token.text_len,
-                    text.len()
-                );
-            }
             let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
                 let text = as_text(bytes);
                 match text.parse::<TokenStream>() {
                     Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
                     Err(_) => panic!(
-                        "internal error in quarlo-macros: generated tokens `{text}` do not lex"
+                        "internal error: the core's result has text that does not lex: `{text}`"
                     ),
                 }
             } else {
@@ -628,16 +729,11 @@ fn rebuild(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) 
             trees.push(group.into());
         }
     }
-    if !outer.is_empty() {
-        panic!("internal error: the core's result ends inside a group, before all the trees it announced");
-    }
-    if open.left != 0 {
-        panic!("internal error: the core's result has fewer top-level records than it announced");
-    }
     open.level.finish(&mut trees)
 }
 
-/// Runs row `op` of the C++ macro table on the given streams.
+/// Runs operation `op` of the C++ core (a macro's row, for the crate root) on
+/// the given streams.
 pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut tables = Tables::new();
     let args = tables.records(args);
@@ -675,21 +771,30 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             &mut out,
         )
     };
-    let result = if status == OK {
-        // SAFETY: on success the core hands back `len` records and `text_len` bytes.
-        let (tokens, text) = unsafe {
-            (
-                slice_or_empty(out.tokens as *const OutToken, out.len),
-                slice_or_empty(out.text as *const u8, out.text_len),
-            )
-        };
-        Ok(catch_unwind(AssertUnwindSafe(|| {
-            rebuild(&tables, tokens, out.top_level, text)
-        })))
-    } else {
-        // SAFETY: on failure the core hands back `message_len` bytes of message.
-        let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
-        Err(String::from_utf8_lossy(message).into_owned())
+    // The rebuilt stream (or the panic that stopped it), or the message that
+    // ends the expansion, `None` when the core had no memory left for one.
+    let result = match status {
+        OK => {
+            // SAFETY: on success the core hands back `len` records and `text_len` bytes.
+            let (tokens, text) = unsafe {
+                (
+                    slice_or_empty(out.tokens as *const OutToken, out.len),
+                    slice_or_empty(out.text as *const u8, out.text_len),
+                )
+            };
+            Ok(catch_unwind(AssertUnwindSafe(|| {
+                rebuild(&tables, tokens, out.top_level, text)
+            })))
+        }
+        ABORT | FAILURE => {
+            // SAFETY: on an abort or a failure the core hands back
+            // `message_len` bytes of message, none when it could not.
+            let message = unsafe { slice_or_empty(out.message as *const u8, out.message_len) };
+            Err((!message.is_empty()).then(|| String::from_utf8_lossy(message).into_owned()))
+        }
+        _ => Err(Some(format!(
+            "internal error: the macro core returned the unknown status {status}"
+        ))),
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
     unsafe { quarlo_free_output(&mut out) };
@@ -701,7 +806,9 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
         Ok(Err(panic)) => std::panic::resume_unwind(panic),
         // An abort and an internal failure both end the expansion with their
         // message; the compiler reports it as a failed macro invocation.
-        Err(message) => panic!("{message}"),
+        Err(Some(message)) => panic!("{message}"),
+        // A fixed text, which needs no memory to report.
+        Err(None) => std::panic::panic_any(NO_MESSAGE),
     }
 }
 
@@ -714,5 +821,108 @@ unsafe fn slice_or_empty<'a, T>(ptr: *const T, len: usize) -> &'a [T] {
     } else {
         // SAFETY: the caller guarantees `len` valid elements at `ptr`.
         unsafe { std::slice::from_raw_parts(ptr, len) }
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    fn record(kind: u8, flag: u8, handle: u32, count: u32, text: (usize, usize)) -> OutToken {
+        OutToken {
+            kind,
+            flag,
+            span: 0,
+            handle,
+            count,
+            text_offset: text.0,
+            text_len: text.1,
+        }
+    }
+
+    /// The message `check_records` stops with, if it does.
+    fn fault(tokens: &[OutToken], top_level: usize, text: &[u8]) -> Option<String> {
+        let result = catch_unwind(|| check_records(tokens, top_level, text));
+        result.err().map(|panic| match panic.downcast::<String>() {
+            Ok(message) => *message,
+            Err(panic) => panic
+                .downcast::<&str>()
+                .map_or_else(|_| String::new(), |m| m.to_string()),
+        })
+    }
+
+    #[test]
+    fn records_are_checked_before_any_tree_is_built() {
+        let text = b"a+=1";
+        let ident = record(IDENT, 0, 0, 0, (0, 1));
+        let plus = record(PUNCT, JOINT, 0, 0, (1, 1));
+        let group = |count| record(GROUP, BRACE, 0, count, (0, 0));
+        // A group with no children, one that closes two levels at once, and
+        // a group the compiler sent, which has no children records.
+        let fine: &[(&[OutToken], usize)] = &[
+            (&[], 0),
+            (&[group(0), ident], 2),
+            (&[group(1), group(1), ident, plus], 2),
+            (&[record(GROUP, NO_DELIMITER, 1, 0, (0, 0)), ident], 2),
+        ];
+        for (tokens, top_level) in fine {
+            assert_eq!(fault(tokens, *top_level, text), None, "{top_level}");
+        }
+        let faulty: &[(&[OutToken], usize, &str)] = &[
+            (
+                &[ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(1), ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(2), ident],
+                1,
+                "ends before all the trees it announced",
+            ),
+            (&[ident], 2, "ends before all the trees it announced"),
+            (
+                &[record(9, 0, 0, 0, (0, 1))],
+                1,
+                "a record of unknown kind 9",
+            ),
+            (
+                &[record(GROUP, 4, 0, 0, (0, 0))],
+                1,
+                "a group of unknown delimiter 4",
+            ),
+            (
+                &[record(LITERAL, 0, 0, 0, (3, 2))],
+                1,
+                "text at 3..+2 of 4 bytes",
+            ),
+            (&[record(TEXT, 0, 0, 0, (usize::MAX, 2))], 1, "text at"),
+            (
+                &[record(PUNCT, 2, 0, 0, (1, 1))],
+                1,
+                "punctuation of unknown spacing 2",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (0, 1))],
+                1,
+                "punctuation `a`, which is not",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (1, 2))],
+                1,
+                "punctuation `+=`, which is not",
+            ),
+        ];
+        for (tokens, top_level, message) in faulty {
+            let got = fault(tokens, *top_level, text).unwrap_or_default();
+            assert!(
+                got.starts_with("internal error: the core's result ") && got.contains(message),
+                "expected `{message}`, got `{got}`"
+            );
+        }
     }
 }

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>
+#endif
+
 namespace quarlo::host {
 
 namespace detail {
@@ -20,9 +24,22 @@ inline thread_local uintptr_t stack_limit = 0;
 constexpr size_t STACK_RESERVE = 128 * 1024;
 
 // The stack assumed below the call's first frame where the thread's bounds
-// cannot be had (another system, or a stack segment that the compiler
-// switched to, outside the thread's own).
+// cannot be had: on a system that does not tell them (any but Linux, FreeBSD,
+// macOS and Windows; Windows before 8, which lacks
+// GetCurrentThreadStackLimits), or on a stack segment that the compiler
+// switched to outside the thread's own (Linux and the BSDs report the
+// thread's stack only).
 constexpr size_t STACK_FALLBACK = 512 * 1024;
+
+// An address in the caller's frame (or, where it is not inlined, just below
+// it): the stack grows down on every system the core is built for.
+inline uintptr_t frame_address() {
+#if defined(_MSC_VER) && !defined(__clang__)
+  return reinterpret_cast<uintptr_t>(_AddressOfReturnAddress());
+#else
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+}
 
 // Sets the limit for one macro call, until destroyed, from where the call
 // starts and the current thread's stack bounds.
@@ -39,8 +56,6 @@ class StackScope {
 
 // Whether the caller's frame is below the limit: less than `STACK_RESERVE`
 // is left. Never outside a `StackScope`.
-inline bool stack_running_short() {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < detail::stack_limit;
-}
+inline bool stack_running_short() { return frame_address() < detail::stack_limit; }
 
 }  // namespace quarlo::host

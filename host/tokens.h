@@ -206,8 +206,8 @@ class HostScope {
 [[noreturn]] void abort_macro(const char* message);
 
 // A check of the core's own logic failed: throws the internal error that the
-// C ABI reports as a failed call ("internal error in the quarlo macro core:
-// " and `what`), so that no bug in the core ends the compiler.
+// C ABI reports as a failed call ("internal error: the macro core failed: "
+// and `what`), so that no bug in the core ends the compiler.
 [[noreturn]] void internal_error(const char* what);
 
 }  // namespace quarlo::host

@@ -69,10 +69,10 @@ mod bridge;
 
 use proc_macro::TokenStream;
 
-/// The row numbers of the macro table (`src/macros.def`).
+/// The row numbers of the macro table (`src/macros.def`), one constant a
+/// row: the entry function's name in capitals. The build script checks each
+/// entry function below against its row.
 mod rows {
-    // The bridge check's row is used by the fault-injection build alone.
-    #![allow(dead_code)]
     include!(concat!(env!("OUT_DIR"), "/macro_rows.rs"));
 }
 use rows::*;
@@ -446,7 +446,7 @@ pub fn test_fail(args: TokenStream, item: TokenStream) -> TokenStream {
 #[doc(hidden)]
 #[proc_macro]
 pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
-    bridge::expand(DECLARE_OUTPUT_ENUM, input, TokenStream::new())
+    bridge::expand(SELECT_PRIV_DECLARE_OUTPUT_ENUM, input, TokenStream::new())
 }
 
 /// Gives back one `quarlo::select!` branch pattern without its binding
@@ -458,17 +458,18 @@ pub fn select_priv_declare_output_enum(input: TokenStream) -> TokenStream {
 #[doc(hidden)]
 #[proc_macro]
 pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
-    bridge::expand(CLEAN_PATTERN, input, TokenStream::new())
+    bridge::expand(SELECT_PRIV_CLEAN_PATTERN, input, TokenStream::new())
 }
 
 /// Checks the compiler bridge itself: `path; tokens` becomes
 /// `path! { (tokens) (tokens) }`, the first copy with the call site's span on
 /// every token, the second with the span of the first of `tokens`.
 ///
-/// Only in the test build of the fault-injection suite, which also compiles
-/// the row into the core; never part of the published crate.
+/// Only in the test build of the fault-injection suite, whose wrapper of the
+/// core answers it; never part of the published crate. Its number is no row
+/// of the table.
 #[cfg(quarlo_bridge_probe)]
 #[proc_macro]
 pub fn bridge_priv_echo(input: TokenStream) -> TokenStream {
-    bridge::expand(BRIDGE_ECHO, input, TokenStream::new())
+    bridge::expand(u32::MAX, input, TokenStream::new())
 }

@@ -1,4 +1,5 @@
-// Cursor steps over token trees, and the look through single-token fragments.
+// Cursor steps over token trees, and the look through single-token and
+// block fragments.
 #include "syntax/cursor.h"
 
 #include "host/maybe.h"
@@ -73,6 +74,20 @@ Maybe<Entered> Cursor::any_group() const {
   if (eof() || !pos_->is_group()) return nothing;
   const TokenStream& inner = pos_->stream();
   return Entered{pos_, Cursor(inner, pos_->span()), next()};
+}
+
+Maybe<Entered> Cursor::block() const {
+  if (eof()) return nothing;
+  Cursor inner = *this;
+  while (!inner.eof() && inner.pos_->is_group(Delimiter::None)) {
+    Cursor inside(inner.pos_->stream(), inner.pos_->span());
+    if (inside.remaining() != 1) return nothing;
+    inner = inside;
+  }
+  auto braces = inner.group(Delimiter::Brace);
+  if (!braces) return nothing;
+  braces->after = next();
+  return braces;
 }
 
 TokenStream Cursor::tokens_until(const Cursor& later) const {

@@ -6,7 +6,8 @@
 // take their token from a none-delimited group that holds exactly that token
 // (a `$l:literal` fragment of `macro_rules!`, or such a group inside another
 // once per macro that passed it on): they return the token inside and the
-// cursor after the outermost group. Fragments of several tokens (`$e:expr`,
+// cursor after the outermost group. The block step likewise takes a brace
+// group from a `$b:block` fragment. Fragments of several tokens (`$e:expr`,
 // `$t:ty`, `$p:pat`, ...) are left to the parsers, which keep their groups.
 #pragma once
 
@@ -75,6 +76,9 @@ class Cursor {
   Maybe<Entered> group(Delimiter delim) const;
   // Any group, opened.
   Maybe<Entered> any_group() const;
+  // A brace group, or one that a none-delimited group holds alone (through
+  // nested ones), opened; `after` is after the outermost group.
+  Maybe<Entered> block() const;
 
   // The trees from this cursor up to `later` (a cursor further along the same
   // stream), copied.

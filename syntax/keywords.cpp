@@ -66,6 +66,8 @@ bool is_keyword(Text text) {
   return k != nullptr && k->edition < 2024;
 }
 
+bool is_keyword_of_some_edition(Text text) { return find_keyword(text) != nullptr; }
+
 bool is_expr_keyword(Text text) { return keyword_has_use(text, keyword_use::StartsExpr); }
 
 bool is_path_keyword(Text text) {

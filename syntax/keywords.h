@@ -11,6 +11,10 @@ namespace quarlo::syntax {
 // 2024 edition reserves (`gen`), which older code may still use as names.
 bool is_keyword(Text text);
 
+// A keyword of any edition, `gen` included: a word that some edition's code
+// can only write raw, if at all.
+bool is_keyword_of_some_edition(Text text);
+
 // A keyword that begins an expression of its own (`if`, `self`, `_`, ...).
 bool is_expr_keyword(Text text);
 

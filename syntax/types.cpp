@@ -323,9 +323,8 @@ Result<Cursor> skip_predicate(const Cursor& at) {
   return skip_bounds(colon->second);
 }
 
-bool ends_where_clause(const Cursor& c) {
-  return c.eof() || c.group(Delimiter::Brace) || c.punct(';');
-}
+// The body (a `$b:block` fragment too), a `;`, or the end.
+bool ends_where_clause(const Cursor& c) { return c.eof() || c.block() || c.punct(';'); }
 
 }  // namespace
 

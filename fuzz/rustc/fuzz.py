@@ -6,7 +6,10 @@ mutated copies of the seeds in fuzz/rustc/seeds.rs with rustc against them:
 many cases per rustc run, one module per case, `--emit=metadata`. A case fails
 when a macro panics (other than the two aborts of the output-enum helper),
 when rustc crashes, is killed by a signal or reports an internal compiler
-error, or when it hangs. A panic is traced to its case by the line of its
+error, or when it hangs. Some cases are shapes of known outcome instead
+(fuzz/rustc/shapes.py: where clauses ahead of forwarded bodies, reserved words
+in `crate` paths, values through fragments); such a case also fails when rustc
+reports an error it must not, or where it must not, or none where it must. A panic is traced to its case by the line of its
 diagnostic; a crash or hang of a whole run is narrowed down by halving the
 batch. Each failure is compiled again alone, shrunk, and written under the
 output folder with rustc's messages, one folder per family.
@@ -30,7 +33,8 @@ import time
 from pathlib import Path
 
 sys.dont_write_bytecode = True  # no __pycache__ beside the sources
-from mutate import Group, Leaf, lex, mutate_case, render
+from mutate import Group, Leaf, lex, mutate_case, render, render_marked
+from shapes import SHAPES
 
 ROOT = Path(__file__).resolve().parents[2]
 SEEDS = ROOT / "fuzz" / "rustc" / "seeds.rs"
@@ -47,7 +51,7 @@ EDITIONS = ("2021", "2018", "2024")
 
 class Finding:
     def __init__(self, kind, detail, case):
-        self.kind = kind  # "panic", "ice", "crash", "hang"
+        self.kind = kind  # "panic", "ice", "crash", "hang", "outcome"
         self.detail = detail
         self.case = case
 
@@ -61,11 +65,12 @@ class Finding:
 
 
 class Case:
-    def __init__(self, seed, index, trees, label):
+    def __init__(self, seed, index, trees, label, expect=None):
         self.seed = seed
         self.index = index
         self.trees = trees
         self.label = label
+        self.expect = expect  # a shape's expectation (shapes.Expect), or None
 
     def name(self):
         return f"s{self.seed}_c{self.index}"
@@ -119,11 +124,12 @@ class Compiler:
 
     def compile(self, cases, edition, unstable, tag):
         """Compiles the cases as one crate. Returns (crash finding detail or
-        None, panic findings, fatal case indices, the file, the stderr)."""
+        None, panic and outcome findings as (case index, kind, detail), fatal
+        case indices, the file, the stderr)."""
         self.runs += 1
         folder = Path(tempfile.mkdtemp(prefix=f"{tag}-", dir=self.work))
         source = folder / "cases.rs"
-        text, lines = render_batch(cases)
+        text, lines, regions = render_batch(cases)
         source.write_text(text)
         cmd = self.toolchain.command(source, folder, edition, unstable)
         try:
@@ -152,6 +158,7 @@ class Compiler:
         elif done.returncode not in (0, 1):
             crash = ("crash", f"rustc exited with status {done.returncode}")
         panics, fatal = [], []
+        errors = {}  # case index: its errors as (message, primary span)
         for d in diags:
             message = d.get("message", "")
             if message in PANIC_MESSAGES:
@@ -160,9 +167,19 @@ class Compiler:
                         help_text == f"message: {a}" for a in ALLOWED_ABORTS):
                     continue
                 owner = case_of(d, source, lines)
-                panics.append((owner, f"{message}: {help_text}"))
-            elif message.startswith("recursion limit reached"):
+                panics.append((owner, "panic", f"{message}: {help_text}"))
+            elif message.startswith("recursion limit reached") or message.startswith("unterminated"):
+                # Stops rustc before the other cases are expanded (an
+                # unterminated literal or comment ends lexing).
                 fatal.append(case_of(d, source, lines))
+            elif d.get("level") == "error" and d.get("spans"):
+                owner = case_of(d, source, lines)
+                if owner is not None:
+                    errors.setdefault(owner, []).append((message, primary_span(d, source)))
+        for index, case in enumerate(cases):
+            if case.expect is not None and index not in fatal:
+                for detail in case.expect.check(errors.get(index, []), regions[index]):
+                    panics.append((index, "outcome", detail))
         return crash, panics, fatal, text, "\n".join(other + [d.get("rendered") or "" for d in diags])
 
 
@@ -174,6 +191,15 @@ def first_ice_line(diags, other):
         if any(m in line for m in ICE_MARKERS):
             return line.strip()[:200]
     return "internal compiler error"
+
+
+def primary_span(diag, source):
+    """(whether it is in the case file, its first byte, its end byte)."""
+    for span in diag.get("spans", []):
+        if span.get("is_primary"):
+            return (Path(span.get("file_name", "")).name == source.name, span.get("byte_start", -1),
+                    span.get("byte_end", -1))
+    return (False, -1, -1)
 
 
 def case_of(diag, source, lines):
@@ -206,18 +232,23 @@ macro_rules! fuzz_case {
 
 def render_batch(cases):
     """One module per case. Returns the text and, per case, its first and last
-    line."""
+    line and the byte ranges of its marked regions."""
     parts = [BATCH_HEADER]
     line = BATCH_HEADER.count("\n") + 1
-    lines = []
+    offset = len(BATCH_HEADER.encode())
+    lines, regions = [], []
     for case in cases:
-        body = render(case.trees)
-        module = f"// {case.label}\nmod {case.name()} {{ fuzz_case! {{\n{body}\n}} }}\n"
+        body, marked = render_marked(case.trees)
+        head = f"// {case.label}\nmod {case.name()} {{ fuzz_case! {{\n"
+        module = f"{head}{body}\n}} }}\n"
+        at = offset + len(head.encode())
+        regions.append([(at + len(body[:a].encode()), at + len(body[:b].encode())) for a, b in marked])
         count = module.count("\n")
         lines.append((line, line + count - 1))
         line += count
+        offset += len(module.encode())
         parts.append(module)
-    return "".join(parts), lines
+    return "".join(parts), lines, regions
 
 
 def load_seeds():
@@ -232,8 +263,19 @@ def load_seeds():
     return seeds
 
 
-def make_case(seed, index, seeds):
+# With `--shape mix`, one case in SHAPE_SHARE is a shape, taken in turn.
+SHAPE_SHARE = 4
+
+
+def make_case(seed, index, seeds, shape="mix"):
     rng = random.Random(f"{seed}/{index}")
+    if shape == "mix" and index % SHAPE_SHARE == SHAPE_SHARE - 1:
+        shape = sorted(SHAPES)[index // SHAPE_SHARE % len(SHAPES)]
+    if shape in SHAPES:
+        case = Case(seed, index, [], "")
+        case.trees, case.expect, case.label = SHAPES[shape](rng, case.name())
+        case.shape = shape
+        return case
     name, trees = seeds[rng.randrange(len(seeds))]
     mutated, steps = mutate_case(rng, trees, [t for _, t in seeds])
     return Case(seed, index, mutated, f"seed {name}: {', '.join(steps)}")
@@ -268,7 +310,11 @@ class Fuzzer:
     def run_batch(self, number, cases):
         edition, unstable = self.settings(number)
         found = []
-        pending = [cases]
+        # The shapes run apart from the mutated cases: one of those may hide
+        # the others' expansions or move rustc's messages (an unterminated
+        # string, say), and the shapes are judged on every message.
+        shapes = [c for c in cases if c.expect is not None]
+        pending = [group for group in ([c for c in cases if c.expect is None], shapes) if group]
         while pending:
             group = pending.pop()
             crash, panics, fatal, _, stderr = self.compiler.compile(group, edition, unstable, f"b{number}")
@@ -280,17 +326,17 @@ class Fuzzer:
                 half = len(group) // 2
                 pending += [group[:half], group[half:]]
                 continue
-            for owner, detail in panics:
+            for owner, kind, detail in panics:
                 if owner is None:
                     # A panic that cannot be placed: narrow it down by halving.
                     if len(group) == 1:
-                        found.append(Finding("panic", detail, group[0]))
+                        found.append(Finding(kind, detail, group[0]))
                     else:
                         half = len(group) // 2
                         pending += [group[:half], group[half:]]
                         break
                 else:
-                    found.append(Finding("panic", detail, group[owner]))
+                    found.append(Finding(kind, detail, group[owner]))
             if fatal and len(group) > 1:
                 # A case stopped rustc before the others were expanded: run
                 # the others again without it.
@@ -305,16 +351,18 @@ class Fuzzer:
         deleting token trees while it still does. Returns the case, or None
         when it does not fail alone."""
         def reproduces(trees):
-            case = Case(finding.case.seed, finding.case.index, trees, finding.case.label)
+            case = Case(finding.case.seed, finding.case.index, trees, finding.case.label,
+                        finding.case.expect)
             crash, panics, _, _, _ = self.single.compile([case], edition, unstable, "one")
             got = ([Finding(crash[0], crash[1], case)] if crash else
-                   [Finding("panic", d, case) for _, d in panics])
+                   [Finding(kind, d, case) for _, kind, d in panics])
             return any(g.family() == finding.family() for g in got)
 
         trees = finding.case.trees
         if not reproduces(trees):
             return None
-        if not self.args.shrink or not shrink_it:
+        # A shape's expectation holds for the case as generated only.
+        if not self.args.shrink or not shrink_it or finding.case.expect is not None:
             return trees
         # Each try at shrinking a hang waits for the whole timeout.
         budget = [min(self.args.shrink, 10) if finding.kind == "hang" else self.args.shrink]
@@ -358,6 +406,8 @@ class Fuzzer:
                 text = (f"// {family}\n// {case.label}\n// rustc --edition {edition}"
                         f"{' --cfg quarlo_unstable' if unstable else ''}\n"
                         f"{BATCH_HEADER}fuzz_case! {{\n{render(case.trees)}\n}}\n")
+                if finding.case.expect is not None:
+                    text = text.replace("fuzz_case! {", f"mod {case.name()} {{ fuzz_case! {{", 1) + "}\n"
                 (folder / f"{case.name()}.rs").write_text(text)
                 (folder / f"{case.name()}.txt").write_text(finding.detail + "\n")
 
@@ -375,6 +425,9 @@ def main():
     parser.add_argument("--out", type=Path, default=ROOT / "build" / "rustc-fuzz", help="where findings go (default build/rustc-fuzz)")
     parser.add_argument("--rustc", default="rustc", help="the compiler to run on the cases (default: rustc on PATH, the one cargo runs)")
     parser.add_argument("--check-seeds", action="store_true", help="only compile the unmutated seeds")
+    parser.add_argument("--shape", default="mix", choices=["mix", "none"] + sorted(SHAPES),
+                        help="cases of known outcome: one in %d (mix, the default), none, or every "
+                             "case of one shape" % SHAPE_SHARE)
     parser.add_argument("--print", type=int, metavar="N", help="print case N of the seed and exit")
     args = parser.parse_args()
     # Deeply nested cases are walked recursively.
@@ -383,7 +436,7 @@ def main():
 
     seeds = load_seeds()
     if args.print is not None:
-        case = make_case(args.seed, args.print, seeds)
+        case = make_case(args.seed, args.print, seeds, args.shape)
         print(f"// {case.label}\n{render(case.trees)}")
         return 0
 
@@ -398,6 +451,7 @@ def main():
             batches.append(range(first, min(first + args.batch, args.cases)))
 
     cases_run = 0
+    shape_counts = {}
     stopped = False
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
         running = {}
@@ -408,7 +462,11 @@ def main():
                     stopped = True
                     break
                 spec = batches[next_batch]
-                cases = spec if args.check_seeds else [make_case(args.seed, i, seeds) for i in spec]
+                cases = spec if args.check_seeds else [make_case(args.seed, i, seeds, args.shape) for i in spec]
+                for case in cases:
+                    shape = getattr(case, "shape", None)
+                    if shape:
+                        shape_counts[shape] = shape_counts.get(shape, 0) + 1
                 running[pool.submit(fuzzer.run_batch, next_batch, cases)] = len(cases)
                 next_batch += 1
             if not running:
@@ -428,6 +486,8 @@ def main():
     print(f"rustc-fuzz: seed {args.seed}: {cases_run} cases in {elapsed:.1f}s "
           f"({cases_run / max(elapsed, 1e-9):.0f} cases/s), {runs} rustc runs"
           f"{' (time limit reached)' if stopped else ''}")
+    if shape_counts:
+        print("  shapes started: " + ", ".join(f"{n} {name}" for name, n in sorted(shape_counts.items())))
     known = load_known()
     failing = 0
     for n, (family, entry) in enumerate(sorted(fuzzer.findings.items())):

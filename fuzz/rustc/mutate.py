@@ -2,19 +2,28 @@
 and the mutations applied to the seeds.
 
 A tree is a Leaf (one token: identifier, literal, lifetime or punctuation,
-multi-character punctuation kept whole) or a Group (a delimiter and its
-children). Mutations work on trees, so delimiters always stay balanced and
+multi-character punctuation kept whole, or a `mark` that prints nothing and
+bounds a region of the text) or a Group (a delimiter and its children). Mutations work on trees, so delimiters always stay balanced and
 a case never breaks the module around it.
 """
 
+import os
 import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import keyword_table  # noqa: E402
+import macro_table  # noqa: E402
+
+# The names right before a macro's input: `!`, and every attribute macro's.
+MACRO_HEADS = ("!",) + tuple(row.rust_name for row in macro_table.rows() if row.kind == "ATTRIBUTE")
 
 
 class Leaf:
     __slots__ = ("kind", "text")
 
     def __init__(self, kind, text):
-        self.kind = kind  # "ident", "literal", "lifetime", "punct"
+        self.kind = kind  # "ident", "literal", "lifetime", "punct", "mark"
         self.text = text
 
 
@@ -88,17 +97,36 @@ def lex(text):
     return stack[0]
 
 
-def render(trees, depth=1):
+MARK = "\0"
+
+
+def render(trees):
     """Source text of trees: tokens apart by blanks, a new line after `;` and
     after a brace group near the top so that findings stay readable."""
+    return render_marked(trees)[0]
+
+
+def render_marked(trees):
+    """The source text of trees and the character ranges that `mark` leaves
+    enclose, two by two."""
+    text = render_text(trees).replace(f" {MARK}", MARK).replace(f"{MARK} ", MARK)
+    regions, plain, start = [], [], 0
+    for piece in text.split(MARK):
+        plain.append(piece)
+        start += len(piece)
+        regions.append(start)
+    return "".join(plain), list(zip(regions[0:-1:2], regions[1:-1:2]))
+
+
+def render_text(trees, depth=1):
     out = []
     for t in trees:
         if isinstance(t, Leaf):
-            out.append(t.text)
+            out.append(MARK if t.kind == "mark" else t.text)
             if t.text == ";" and depth <= 3:
                 out.append("\n")
         else:
-            inner = render(t.children, depth + 1)
+            inner = render_text(t.children, depth + 1)
             out.append(f"{t.delim}{inner}{CLOSE[t.delim]}")
             if t.delim == "{" and depth <= 2:
                 out.append("\n")
@@ -119,7 +147,14 @@ ODD_LITERALS = [
     "340282366920938463463374607431768211456", "1u8", "1i128", "1usize", "0x10", "0b1", "0o7",
     "1_000", "1e3", "1.0", "1.5e-3", "0.0", "1f32", "'x'", "'\\u{1F980}'", "b'x'", "'\\''",
     "true", "false", "2", "64", "65", "0_usize", "1__", "0xffff_ffff_ffff_ffff",
+    # Paths through words that some edition reserves.
+    '"gen"', '"r#gen"', '"gen::gen"', '"self::gen"', '"super::r#gen"', '"try"', '"r#try::r#async"',
+    '"dyn"', '"r#await"', '"union::gen"', '"r#yield"', '"box"',
 ]
+
+# Option values that are no literal, or a negative one: several tokens each.
+ODD_VALUES = ['-"ignore"', "-true", "-'x'", "- 1", "--1", "-(1)", "!true", "1 + 1", "(1)", "{ 1 }",
+              "-x", "a::b", "&1", '("current_thread")', "-1.5", "-0x10", "[2]", "x as u8"]
 
 ODD_IDENTS = [
     "flavor", "worker_threads", "start_paused", "crate", "unhandled_panic", "Flavor", "FLAVOR",
@@ -133,9 +168,7 @@ ODD_IDENTS = [
 PUNCTS = [",", "=", "::", ":", ";", "#", "!", "&", "|", "@", "..", "..=", "->", "=>", "-", "*",
           "<", ">", "?", "+", "."]
 
-KEYWORDS = ["async", "fn", "pub", "unsafe", "const", "extern", "move", "return", "let", "if",
-            "else", "match", "loop", "while", "for", "in", "await", "impl", "dyn", "where", "ref",
-            "mut", "static", "type", "mod", "use", "crate", "self", "super", "struct", "enum"]
+KEYWORDS = keyword_table.words(kind="Strict")
 
 # Fragment kinds of macro_rules! a slice may be forwarded as, by what the
 # slice holds; each reaches the macro as a none-delimited group (or, for
@@ -155,7 +188,7 @@ def sequences(trees):
                 weight = 1
                 before = seq[i - 1] if i else None
                 if isinstance(before, Leaf) and (
-                        before.text in ("!", "main", "test", "main_rt", "test_rt", "main_fail", "test_fail")):
+                        before.text in MACRO_HEADS):
                     weight = 6
                 out.append((t.children, weight))
                 walk(t.children)
@@ -251,8 +284,9 @@ def m_value(rng, trees, _):
     if not spots:
         return None
     seq, i = rng.choice(spots)
-    kind, text = rng.choice([("literal", rng.choice(ODD_LITERALS))] * 4 + [("ident", rng.choice(ODD_IDENTS))])
-    seq[i] = Leaf(kind, text)
+    kind, text = rng.choice([("literal", rng.choice(ODD_LITERALS))] * 4 + [("ident", rng.choice(ODD_IDENTS))] +
+                            [("expr", rng.choice(ODD_VALUES))] * 2)
+    seq[i:i + 1] = lex(text) if kind == "expr" else [Leaf(kind, text)]
     return f"value {text}"
 
 
@@ -341,6 +375,32 @@ def m_splice(rng, trees, others):
     return "splice"
 
 
+WHERE_PREDICATES = ["u8: Copy", "for<'a> &'a u8: Copy", "(): Sized", "Vec<u8>: Clone", "'static: 'static"]
+
+
+def m_where(rng, trees, _):
+    """Puts a where clause (or one more predicate) in front of a function's
+    body, which another mutation may then forward as a fragment."""
+    spots = []
+    for seq, _ in sequences(trees):
+        for i, t in enumerate(seq):
+            if isinstance(t, Leaf) and t.text == "fn" and i + 2 < len(seq):
+                body = next((j for j in range(i + 2, len(seq))
+                             if isinstance(seq[j], Group) and seq[j].delim == "{"), None)
+                if body is not None:
+                    spots.append((seq, i, body))
+    if not spots:
+        return None
+    seq, i, body = rng.choice(spots)
+    has_where = any(isinstance(t, Leaf) and t.text == "where" for t in seq[i:body])
+    predicate = rng.choice(WHERE_PREDICATES)
+    added = ([] if not has_where or rng.random() < 0.3 else [Leaf("punct", ",")]) + lex(predicate)
+    if rng.random() < 0.3:
+        added.append(Leaf("punct", ","))
+    seq[body:body] = added if has_where else [Leaf("ident", "where")] + added
+    return f"where {predicate}"
+
+
 def m_non_ascii(rng, trees, _):
     found = [leaf for leaf in all_leaves(trees) if leaf.kind in ("ident", "literal")]
     if not found:
@@ -396,7 +456,7 @@ def m_fragment(rng, trees, _):
 MUTATIONS = [
     (m_delete, 4), (m_duplicate, 3), (m_swap, 3), (m_literal, 4), (m_value, 4), (m_ident, 3), (m_insert, 4),
     (m_wrap, 2), (m_unwrap, 1), (m_redelimit, 1), (m_nest, 1), (m_splice, 2), (m_non_ascii, 3),
-    (m_fragment, 3),
+    (m_fragment, 3), (m_where, 2),
 ]
 
 

@@ -335,3 +335,57 @@ mod output_enum_fragments {
         typed!((u8, u16));
     }
 }
+
+mod where_bodies {
+    macro_rules! bounded {
+        ($name:ident, $b:block) => {
+            #[quarlo::main(flavor = "current_thread")]
+            async fn $name<T: Default>() -> T
+            where
+                T: Clone,
+                for<'a> &'a u8: Copy $b
+        };
+    }
+    macro_rules! passed_on {
+        ($name:ident, $b:tt) => {
+            bounded!($name, $b);
+        };
+    }
+    passed_on!(start, { T::default() });
+
+    macro_rules! bounded_test {
+        ($($w:tt)*) => {
+            #[quarlo::test]
+            async fn check() where $($w)*
+        };
+    }
+    bounded_test!(u8: Copy, { let _ = 1; });
+}
+
+mod reserved_crate_words {
+    pub mod r#gen {
+        pub use ::quarlo::*;
+        pub mod r#try {
+            pub use ::quarlo::*;
+        }
+    }
+
+    #[quarlo::main(crate = "gen", flavor = "current_thread")]
+    async fn start() {}
+
+    #[quarlo::test(crate = "self::gen::r#try")]
+    async fn check() {}
+}
+
+mod forwarded_values {
+    macro_rules! values {
+        ($name:ident, $threads:literal, $paused:expr, $panic:tt) => {
+            #[quarlo::main(flavor = "current_thread", start_paused = $paused, unhandled_panic = $panic)]
+            async fn $name() {}
+
+            #[quarlo::test(flavor = "multi_thread", worker_threads = $threads)]
+            async fn check() {}
+        };
+    }
+    values!(start, 2, false, "ignore");
+}

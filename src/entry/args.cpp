@@ -49,24 +49,27 @@ Text runtime_flavor_hint(Text macro_name, Text flavor) {
   return message.view();
 }
 
-// Where a value literal was written: a negative number is two tokens, `-`
-// and the digits, and errors about it cover both; a fragment from
-// `macro_rules!` is looked into.
-host::SpanRange literal_range(const TokenStream& written) {
+// Where a value was written, from its first token to its last (a negative
+// number is two tokens, `-` and the digits). A value that is one fragment
+// from `macro_rules!` (`$v:expr`, `$v:literal`, a `$v:tt` holding one, each
+// inside others once per macro that passed it on) is looked into, so that
+// errors sit on the tokens the fragment holds.
+host::SpanRange value_range(const TokenStream& written) {
   const TokenStream* tokens = &written;
   while (tokens->size() == 1 && tokens->front().is_group(host::Delimiter::None) &&
          !tokens->front().stream().is_empty())
     tokens = &tokens->front().stream();
+  if (tokens->is_empty()) return Span::call_site();
   return host::SpanRange(tokens->front().span(), tokens->back().span());
 }
 
 Status apply_name_value(Configuration& config, const Meta& arg) {
   if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
   Text name = option_name(*arg.path.single_ident());
-  if (!arg.value || !arg.value->is_literal())
-    return Error::covering(arg.value ? arg.value->tokens : arg.tokens, "Must be a literal");
+  if (!arg.value) return Error::covering(arg.tokens, "Must be a literal");
+  const host::SpanRange span = value_range(arg.value->tokens);
+  if (!arg.value->is_literal()) return Error::at(span, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
-  const host::SpanRange span = literal_range(arg.value->tokens);
   if (const Option* option = find_option(name)) return (config.*option->set)(literal, span);
   if (name == "core_threads")
     return Error::covering(arg.tokens, "Attribute `core_threads` is renamed to `worker_threads`");

@@ -63,17 +63,9 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   QUARLO_TRY(signature, syntax::parse_signature(visibility.rest));
   // A `$body:block` fragment of `macro_rules!` arrives as a none-delimited
   // group around the braces; it is the same body.
-  Maybe<syntax::Entered> body = signature.rest.group(Delimiter::Brace);
-  syntax::Cursor after = body ? body->after : signature.rest;
-  if (!body) {
-    if (auto fragment = signature.rest.group(Delimiter::None);
-        fragment && fragment->inside.remaining() == 1) {
-      body = fragment->inside.group(Delimiter::Brace);
-      after = fragment->after;
-    }
-  }
+  Maybe<syntax::Entered> body = signature.rest.block();
   if (!body) return syntax::expected(signature.rest, "a function body `{ … }`");
-  if (Status end = syntax::expect_end(after); !end) return end.error();
+  if (Status end = syntax::expect_end(body->after); !end) return end.error();
   QUARLO_TRY(inner, syntax::parse_inner_attributes(body->inside));
 
   ItemFn fn;

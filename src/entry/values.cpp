@@ -5,6 +5,7 @@
 #include "host/maybe.h"
 #include "host/text.h"
 #include "host/xid.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
@@ -23,6 +24,22 @@ Error failed(SpanRange span, Text field, Text as, Text detail = {}) {
     message.add(": ").add(detail);
   }
   return Error::at(span, message.view());
+}
+
+// A word that some edition reserves, and that may be written raw.
+bool reserved_in_some_edition(Text word) {
+  return syntax::is_keyword_of_some_edition(word) && !syntax::cannot_be_raw(word);
+}
+
+// The path's tokens with every segment that some edition reserves written as
+// a raw identifier, with its span: the caller's edition is unknown, and `r#`
+// names the same item in each.
+RuntimePath written_raw_where_reserved(TokenStream tokens) {
+  for (TokenTree& token : tokens.mutable_trees())
+    if (token.is_ident() && reserved_in_some_edition(token.text()))
+      token = TokenTree::fixed(host::TokenKind::Ident,
+                               host::TextBuilder("r#").add(token.text()).view(), token.span());
+  return tokens;
 }
 
 }  // namespace
@@ -63,7 +80,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return path->tokens;
+  return written_raw_where_reserved(path->tokens);
 }
 
 Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field) {

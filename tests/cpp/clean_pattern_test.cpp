@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dispatch.h"
+#include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/cpp/support.h"
 
@@ -174,7 +174,7 @@ TEST(CleanPattern, DeepInputComesBackUnchanged) {
 
 TEST(CleanPattern, AnswersRowSevenOfTheMacroTable) {
   Source src("(ref a, mut b)");
-  TokenStream out = host::dispatch(quarlo::ROW_CLEAN_PATTERN, src.tokens(), TokenStream());
+  TokenStream out = quarlo::dispatch(quarlo::ROW_CLEAN_PATTERN, src.tokens(), TokenStream());
   EXPECT_TRUE(test::same_tokens(out, "(a, b)"));
   EXPECT_EQ(out[0].stream()[0].span(), src.span_of("a"));
 }

@@ -100,7 +100,16 @@ TEST(EntryArgs, ReportsTheFirstMisuseOnItsTokens) {
        "Failed to parse value of `worker_threads` as integer: invalid digit found in string", "-1"},
       // What a macro_rules! fragment hands on arrives in a none-delimited group.
       {"worker_threads = «0»", false, "`worker_threads` may not be 0.", "0"},
-      {"flavor = «1 + 1»", false, "Must be a literal", "«1 + 1»"},
+      // A value that is one fragment (`$v:expr`, `$v:literal`, `$v:tt`, in
+      // others once per macro that passed it on) is covered inside the group:
+      // the compiler shows the user's tokens where the macro was called.
+      {"flavor = «1 + 1»", false, "Must be a literal", "1 + 1"},
+      {"unhandled_panic = ««-\"ignore\"»»", false, "Must be a literal", "-\"ignore\""},
+      {"worker_threads = «(2)»", false, "Must be a literal", "(2)"},
+      {"flavor = «a::b»", false, "Must be a literal", "a::b"},
+      {"worker_threads = «-1»", false,
+       "Failed to parse value of `worker_threads` as integer: invalid digit found in string", "-1"},
+      {"worker_threads = «1» + 1", false, "Must be a literal", "«1» + 1"},
       // A whole option forwarded as a `$m:meta` (or `$p:path`) fragment: the
       // error covers the user's tokens inside the group, which the compiler
       // shows where the macro was called, not at the `$m` of its definition.

@@ -297,6 +297,33 @@ TEST(EntryConfig, BuildAppliesTheFlavorRules) {
   }
 }
 
+TEST(EntryConfig, CrateSegmentsReservedInSomeEditionAreWrittenRaw) {
+  // The caller's edition is unknown; a raw identifier names the same item in
+  // every edition. Words that can never be raw keep their form.
+  struct Case {
+    const char* value;
+    const char* tokens;
+  };
+  const Case cases[] = {
+      {"\"gen\"", "r#gen"},
+      {"\"::gen::r#try\"", ":: r#gen :: r#try"},
+      {"\"self::gen::general\"", "self :: r#gen :: general"},
+      {"\"super :: r#gen :: Self\"", "super :: r#gen :: Self"},
+      {"\"crate::r#async::gen_\"", "crate :: r#async :: gen_"},
+  };
+  for (const Case& c : cases) {
+    test::Source src(c.value);
+    TokenStream tokens = src.tokens();
+    Configuration config(false, true);
+    ASSERT_TRUE(config.set_crate_name(tokens.front(), tokens.front().span())) << c.value;
+    Result<FinalConfig> built = config.build();
+    ASSERT_TRUE(built && built->crate_name) << c.value;
+    EXPECT_TRUE(test::same_tokens(*built->crate_name, c.tokens)) << c.value;
+    for (const TokenTree& t : *built->crate_name)
+      EXPECT_EQ(t.span(), tokens.front().span()) << c.value << ": " << t.text();
+  }
+}
+
 TEST(EntryConfig, BuildKeepsWhatTheFlavorAllows) {
   Outcome main_default = run(false, true, {});
   ASSERT_TRUE(main_default.config);

@@ -182,13 +182,23 @@ TEST(EntryItemFn, EmptyPartsPrintNothing) {
 }
 
 TEST(EntryItemFn, BodyFromAMacroFragment) {
-  // `$body:block` reaches the macro as a none-delimited group.
-  test::Source src("async fn f() -> «u8» «{ let x = 1; x }»");
-  Result<ItemFn> fn = ItemFn::parse(src.tokens());
-  ASSERT_TRUE(fn) << fn.error().message();
-  EXPECT_EQ(statement_texts(*fn), (std::vector<std::string>{"let x = 1 ;", "x"}));
-  EXPECT_EQ(fn->brace, src.span_of("{ let x = 1; x }"));
-  for (const char* item : {"fn f() «{ } x»", "fn f() «»", "fn f() «( )»", "fn f() «{ }» x"}) {
+  // `$body:block` reaches the macro as a none-delimited group, inside others
+  // once per macro that passed it on; it ends a where clause as braces do.
+  for (const char* item : {
+           "async fn f() -> «u8» «{ let x = 1; x }»",
+           "async fn f() ««{ let x = 1; x }»»",
+           "async fn f() where u8: Copy «{ let x = 1; x }»",
+           "async fn f() where u8: Copy, ««{ let x = 1; x }»»",
+           "async fn f<'a, T>() -> T where 'a: 'a, for<'b> &'b T: Copy «{ let x = 1; x }»",
+       }) {
+    test::Source src(item);
+    Result<ItemFn> fn = ItemFn::parse(src.tokens());
+    ASSERT_TRUE(fn) << item << ": " << fn.error().message();
+    EXPECT_EQ(statement_texts(*fn), (std::vector<std::string>{"let x = 1 ;", "x"})) << item;
+    EXPECT_EQ(fn->brace, src.span_of("{ let x = 1; x }")) << item;
+  }
+  for (const char* item : {"fn f() «{ } x»", "fn f() «»", "fn f() «( )»", "fn f() «{ }» x",
+                           "fn f() where u8: Copy «{ } x»", "fn f() where u8: Copy «( )»"}) {
     test::Source bad(item);
     EXPECT_FALSE(ItemFn::parse(bad.tokens())) << item;
   }

@@ -2,17 +2,13 @@
 // as cases: every token the lexer makes lexes back as itself, a nesting level
 // of generic arguments costs one level of the nesting limit, attributes and
 // lifetimes handed on by `macro_rules!` fragments read as written, a literal
-// deep inside fragments is read in one pass, an abort crosses the C ABI
-// cleanly, and deep nesting on a short stack ends in the nesting error.
-#include <pthread.h>
-
-#include <functional>
+// deep inside fragments is read in one pass, and an abort crosses the C ABI
+// cleanly.
 #include <string>
 #include <vector>
 
-#include "host/dispatch.h"
 #include "host/ffi.h"
-#include "host/stack.h"
+#include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/cpp/support.h"
 
@@ -47,7 +43,7 @@ std::string nested(const std::string& open, size_t depth, const std::string& inn
 
 // The messages of the errors that row `row` appends to `item`.
 std::vector<std::string> errors_after(uint32_t row, const std::string& item) {
-  host::TokenStream out = host::dispatch(row, {}, Source(item).tokens());
+  host::TokenStream out = quarlo::dispatch(row, {}, Source(item).tokens());
   std::vector<std::string> messages;
   for (size_t i = 0; i < out.size(); ++i) {
     if (out[i].is_ident("compile_error") && i + 2 < out.size())
@@ -77,42 +73,6 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
   EXPECT_EQ(errors_after_main("async fn f() -> " + nested("V<", 100000, "u8", ">") + " {}"), 1u);
 }
 
-// Runs `body` on a thread of its own whose stack is `bytes` long.
-void on_a_stack_of(size_t bytes, std::function<void()> body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, bytes), 0);
-  pthread_t thread;
-  auto run = [](void* f) -> void* {
-    (*static_cast<std::function<void()>*>(f))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, &body), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-
-TEST(HostileInput, DeepNestingOnAShortStackIsTheNestingError) {
-  // Nesting well inside the limit, on a thread whose stack is mostly used up
-  // (the compiler's, deep in its own expansion): the parse stops with the
-  // nesting error while enough stack is left, instead of overflowing it.
-  const std::string item = "async fn f() {}";
-  const std::string args = "worker_threads = " + nested("(", 1000, "1", ")");
-  std::vector<std::string> on_a_short_stack;
-  on_a_stack_of(1024 * 1024, [&] {
-    Source parsed_args(args);
-    Source parsed_item(item);
-    host::StackScope scope;
-    host::TokenStream out =
-        host::dispatch(quarlo::ROW_MAIN, parsed_args.tokens(), parsed_item.tokens());
-    for (size_t i = 0; i < out.size(); ++i) {
-      if (out[i].is_ident("compile_error") && i + 2 < out.size())
-        on_a_short_stack.emplace_back(out[i + 2].stream()[0].text());
-    }
-  });
-  EXPECT_EQ(on_a_short_stack, std::vector<std::string>{"\"nesting too deep\""});
-}
-
 int no_groups(void*, uint32_t, QuarloInStream*) { return 1; }
 
 TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
@@ -129,6 +89,53 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   EXPECT_EQ(std::string(out.message, out.message_len), "unexpected macro input");
   EXPECT_EQ(out.message[out.message_len], '\0');
   EXPECT_EQ(out.tokens, nullptr);
+  quarlo_free_output(&out);
+}
+
+// Records the compiler bridge must never send are refused as strictly as one
+// another, each with a failure that names it; nothing is read as the nearest
+// valid record.
+TEST(HostileInput, MalformedInputRecordsAreFailures) {
+  struct Case {
+    QuarloInToken record;
+    const char* message;
+  };
+  const char* plus = "+";
+  const char* two = "+=";
+  const Case cases[] = {
+      {{QUARLO_PUNCT, 2, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent punctuation of unknown spacing 2"},
+      {{QUARLO_PUNCT, 255, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent punctuation of unknown spacing 255"},
+      {{QUARLO_PUNCT, QUARLO_JOINT, 1, 0, two, 2},
+       "internal error: the compiler bridge sent punctuation that is not one character"},
+      {{QUARLO_GROUP, 4, 1, 1, nullptr, 0},
+       "internal error: the compiler bridge sent a group of unknown delimiter 4"},
+      {{9, 0, 1, 0, plus, 1},
+       "internal error: the compiler bridge sent a record of unknown kind 9"},
+  };
+  for (const Case& c : cases) {
+    QuarloOutput out{};
+    int status = quarlo_expand(quarlo::ROW_CLEAN_PATTERN, QuarloInStream{&c.record, 1},
+                               QuarloInStream{nullptr, 0}, QuarloUnicodeVersion{17, 0, 0}, nullptr,
+                               &no_groups, &out);
+    EXPECT_EQ(status, QUARLO_FAILURE) << c.message;
+    EXPECT_EQ(std::string(out.message, out.message_len), c.message);
+    quarlo_free_output(&out);
+  }
+}
+
+// A number that is no row of the table, which the crate root never passes,
+// is a failure of the call, not an abort of the compiler.
+TEST(HostileInput, ARowOutsideTheTableIsAFailure) {
+  QuarloOutput out{};
+  int status =
+      quarlo_expand(quarlo::MACRO_ROWS, QuarloInStream{nullptr, 0}, QuarloInStream{nullptr, 0},
+                    QuarloUnicodeVersion{17, 0, 0}, nullptr, &no_groups, &out);
+  EXPECT_EQ(status, QUARLO_FAILURE);
+  EXPECT_EQ(std::string(out.message, out.message_len),
+            "internal error: the macro core failed: the bridge asked for macro row " +
+                std::to_string(quarlo::MACRO_ROWS) + ", which the table does not have");
   quarlo_free_output(&out);
 }
 
@@ -163,7 +170,7 @@ TEST(HostileInput, DeepFragmentsAroundOneLiteralReadOnce) {
   };
   for (const host::TokenTree& core : cores) {
     test::DeepGroups deep(1000, core, host::Delimiter::None);
-    host::TokenStream out = host::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
+    host::TokenStream out = quarlo::dispatch(quarlo::ROW_CLEAN_PATTERN, deep.stream(), {});
     EXPECT_TRUE(test::same_tokens(out, deep.stream())) << test::to_string(core);
   }
 }

@@ -112,3 +112,19 @@ macro_rules! through_fragments {
     };
 }
 through_fragments!(Some(ref x), (a, b + c), ());
+
+// A segment that some edition reserves, written raw; a block fragment after a
+// where clause; a value fragment that is no literal, the error on its tokens.
+#[recording::main(crate = "self::gen::r#try", flavor = "current_thread")]
+async fn main() {}
+
+macro_rules! where_and_values {
+    ($b:block, $v:expr) => {
+        #[recording::main(flavor = "current_thread")]
+        async fn main() where u8: Copy $b
+
+        #[recording::main(worker_threads = $v)]
+        async fn main() {}
+    };
+}
+where_and_values!({ let _ = 1; }, -"4");

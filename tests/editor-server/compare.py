@@ -38,6 +38,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 BUILD = os.path.join(ROOT, "build", "editor-server")
 sys.path.insert(0, os.path.join(ROOT, "scripts"))
 from debian_crates import DEBIAN_CRATES  # noqa: E402
+import macro_table  # noqa: E402
 SERVER = "rust-analyzer-proc-macro-srv"
 PROTOCOL = 6
 EDITION_2021 = 2
@@ -124,8 +125,9 @@ def recording_root():
         pieces.append(f'record::expand("{functions[-1]}", ')
         last = call.end()
     pieces.append(source[last:])
-    if len(set(names)) < 8:
-        raise Failure(f"src/lib.rs: expected the bridge call of each of the 8 macros, found {names}")
+    missing = [row.rust_name for row in macro_table.rows() if row.rust_name not in names]
+    if missing:
+        raise Failure(f"src/lib.rs: no bridge call for the macros {missing} of src/macros.def; found {names}")
     record = json.dumps(os.path.join(HERE, "record.rs"))
     return "".join(pieces) + f"\n#[path = {record}]\nmod record;\n"
 

@@ -4,6 +4,7 @@
 // with every span the first token's, so that `path` can compare what text
 // runs and one record a tree gave the compiler.
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "host/limits.h"
@@ -34,7 +35,7 @@ TokenStream respanned(const TokenStream& stream, Span span, bool keep, size_t de
 
 }  // namespace
 
-TokenStream quarlo_bridge_echo(const TokenStream& args) {
+TokenStream quarlo_bridge_echo(uint32_t, TokenStream args, TokenStream) {
   size_t semi = 0;
   while (semi < args.size() && !args[semi].is_punct(';')) ++semi;
   if (semi + 1 >= args.size()) abort_macro("expected `path ; tokens`");

@@ -1,6 +1,7 @@
 //! Builds the very C++ core users get, with the crate's own build script,
-//! plus the fault-injection switch and the fault points of `faults.cpp` (and
-//! the bridge check of `bridge_echo.cpp`), into the test build of the macros.
+//! into the test build of the macros, with its C entry point renamed to
+//! `quarlo_product_expand`: `faults.cpp` wraps it with the fault points (and
+//! the bridge check of `bridge_echo.cpp`) under the name the bridge calls.
 
 use std::env;
 use std::path::PathBuf;
@@ -20,7 +21,11 @@ fn main() {
     product::build_core(
         &root,
         &product::Variant {
-            defines: vec!["QUARLO_FAULT_INJECTION"],
+            // The arena reports each of its allocations to the fault points.
+            defines: vec![
+                "quarlo_expand=quarlo_product_expand",
+                "QUARLO_FAULT_INJECTION",
+            ],
             sources: vec![here.join("faults.cpp"), here.join("bridge_echo.cpp")],
         },
     );

@@ -1,7 +1,8 @@
 // Fragments of macro_rules! that are not what an option takes: an expression
 // that is no literal, a negative number, a type, an identifier; a `$m:meta`
 // that is a second test attribute; a failing entry point. One error per call,
-// on the fragment's tokens.
+// on the fragment's tokens where the macro is called, also when the value
+// came as an expression, a literal or a token tree, or through another macro.
 #![allow(dead_code)]
 
 macro_rules! value {
@@ -36,6 +37,31 @@ macro_rules! literal_value {
     };
 }
 literal_value!(unknown_flavor, "nope");
+literal_value!(negative_literal, -1);
+
+macro_rules! panic_value {
+    ($name:ident, $value:expr) => {
+        #[quarlo::main(flavor = "current_thread", unhandled_panic = $value)]
+        async fn $name() {}
+    };
+}
+panic_value!(negative_string, -"ignore");
+panic_value!(not_true, !true);
+
+macro_rules! tree_value {
+    ($name:ident, $value:tt) => {
+        #[quarlo::main(worker_threads = $value)]
+        async fn $name() {}
+    };
+}
+tree_value!(parenthesised, (2));
+
+macro_rules! passed_on {
+    ($name:ident, $value:expr) => {
+        tree_value!($name, $value);
+    };
+}
+passed_on!(expr_as_tree, -x);
 
 macro_rules! attributed_test {
     ($(#[$m:meta])* $name:ident) => {

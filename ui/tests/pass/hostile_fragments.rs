@@ -2,7 +2,8 @@
 // `$t:ty`, `$p:pat`, `$vis:vis`, `$lt:lifetime`, `$m:meta`, `$b:block` and
 // `$path:path` arrive in none-delimited groups, `$i:ident` bare, and they
 // reach every macro: the entry points and their `_rt` variants, and both
-// select helpers.
+// select helpers. A `$b:block` body ends a where clause as written braces do,
+// however many macros passed it on.
 #![allow(dead_code)]
 
 macro_rules! values {
@@ -54,6 +55,40 @@ macro_rules! patterned {
     };
 }
 patterned!(pattern_param, (a, [b, ..]), (u8, [u8; 2]), { a + b });
+
+macro_rules! bounded {
+    ($name:ident, $test_name:ident, $b:block) => {
+        #[quarlo::main(flavor = "current_thread")]
+        async fn $name() -> u8 where u8: Copy $b
+
+        #[quarlo::test]
+        async fn $test_name() where u8: Copy, $b
+    };
+}
+macro_rules! bounded_again {
+    ($name:ident, $test_name:ident, $b:block) => {
+        bounded!($name, $test_name, $b);
+    };
+}
+macro_rules! bounded_as_tree {
+    ($name:ident, $test_name:ident, $b:tt) => {
+        bounded_again!($name, $test_name, $b);
+    };
+}
+macro_rules! bounded_generic {
+    ($name:ident, $t:ident, $b:block) => {
+        #[quarlo::main(flavor = "current_thread")]
+        async fn $name<'a, T>($t: &'a T) -> T
+        where
+            'a: 'a,
+            for<'b> &'b T: Copy,
+            T: Copy $b
+    };
+}
+bounded!(where_then_block, where_comma_then_block, { 5 });
+bounded_again!(where_then_block_twice, where_then_block_twice_test, { 6 });
+bounded_as_tree!(where_then_block_tree, where_then_block_tree_test, { 7 });
+bounded_generic!(where_generic_then_block, t, { *t });
 
 macro_rules! visible {
     ($vis:vis, $lt:lifetime, $name:ident) => {
@@ -136,6 +171,10 @@ fn main() {
     assert_eq!(path_fragment(), 1);
     assert_eq!(typed_return(), Ok(3));
     assert_eq!(pattern_param((1, [2, 3])), 3);
+    assert_eq!(where_then_block(), 5);
+    assert_eq!(where_then_block_twice(), 6);
+    assert_eq!(where_then_block_tree(), 7);
+    assert_eq!(where_generic_then_block(&8u8), 8);
     assert_eq!(lifetime_fragments("x"), "x");
     assert_eq!(meta_fragments(), 4);
     let _: branches::Out<(), ()> = branches::Out::_1(());

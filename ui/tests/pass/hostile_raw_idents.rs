@@ -1,6 +1,7 @@
 // Raw identifiers everywhere they are allowed: as option names, as the runtime
 // crate's name in `crate = "…"` (a keyword made into a name), as the
-// function's name, parameters and generics.
+// function's name, parameters and generics. A `crate = "…"` segment that some
+// edition reserves reaches the runtime in every edition (ui/editions).
 
 extern crate quarlo as r#type;
 
@@ -18,7 +19,20 @@ async fn r#match<r#T: Into<u8>>(r#type: r#T, r#fn: u8) -> u8 {
 #[quarlo::test(r#flavor = "current_thread")]
 async fn r#loop() {}
 
+quarlo_ui_edition2018::reserved_segments!(edition_2018);
+quarlo_ui_edition2021::reserved_segments!(edition_2021);
+quarlo_ui_edition2024::reserved_segments!(edition_2024);
+
 fn main() {
+    for entry_point in edition_2018::ENTRY_POINTS
+        .into_iter()
+        .chain(edition_2021::ENTRY_POINTS)
+        .chain(edition_2024::ENTRY_POINTS)
+    {
+        quarlo::runtime::take_recorded();
+        entry_point();
+        assert_eq!(quarlo::runtime::take_recorded()[0], "new_current_thread");
+    }
     quarlo::runtime::take_recorded();
     raw_options();
     assert_eq!(

@@ -25,9 +25,12 @@ async fn quarlo_fault_fewer_0() {
     let _ = 1;
 }
 
-// Text that is not UTF-8.
+// Text that is not UTF-8; punctuation whose spacing is neither alone nor
+// joint; punctuation that is a letter.
 fn patterns() {
     let quarlo_macros::select_priv_clean_pattern!(quarlo_fault_utf8_0) = 1;
+    let quarlo_macros::select_priv_clean_pattern!(quarlo_fault_spacing_0 @ _) = 1;
+    let quarlo_macros::select_priv_clean_pattern!(quarlo_fault_punct_0 @ _) = 1;
 }
 
 // The core asks the compiler for a group it was never given.

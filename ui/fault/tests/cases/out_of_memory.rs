@@ -31,6 +31,15 @@ fn patterns() {
     let quarlo_macros::select_priv_clean_pattern!(quarlo_fault_oom_3) = 1;
 }
 
+// No memory is left for the message either, after a failure or an abort: the
+// bridge reports a fixed text.
+#[quarlo_macros::main(quarlo_fault_message_0)]
+async fn quarlo_fault_oom_4() {}
+
+mod no_group {
+    quarlo_macros::select_priv_declare_output_enum!(quarlo_fault_message_0);
+}
+
 // After the failures, the same macros work: one ordinary error, and a
 // function that compiles.
 #[quarlo_macros::main(flavor = "no_such_flavor")]
