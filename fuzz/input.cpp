@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/error.h"
 #include "host/lexical.h"
+#include "syntax/error.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {

@@ -4,13 +4,13 @@
 #include "src/dispatch.h"
 
 #include "host/abort.h"
-#include "host/error.h"
 #include "host/ffi.h"
 #include "host/serve.h"
 #include "src/entry/drivers.h"
 #include "src/macro_rows.h"
 #include "src/select/clean_pattern.h"
 #include "src/select/output_enum.h"
+#include "syntax/error.h"
 
 namespace quarlo {
 namespace {

@@ -1,10 +1,10 @@
 // Literal kinds and values, read from the literal's text as written.
 #include "syntax/literal.h"
 
-#include "host/error.h"
 #include "host/maybe.h"
 #include "host/text.h"
-#include "host/utf8.h"
+#include "syntax/error.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::syntax {
 namespace {

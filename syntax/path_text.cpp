@@ -2,9 +2,9 @@
 #include "syntax/path_text.h"
 
 #include "host/maybe.h"
-#include "host/utf8.h"
-#include "host/xid.h"
 #include "syntax/keywords.h"
+#include "syntax/utf8.h"
+#include "syntax/xid.h"
 
 namespace quarlo::syntax {
 namespace {

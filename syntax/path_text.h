@@ -6,7 +6,7 @@
 #include "host/maybe.h"
 #include "host/text_view.h"
 #include "host/tokens.h"
-#include "host/xid.h"
+#include "syntax/xid.h"
 
 namespace quarlo::syntax {
 

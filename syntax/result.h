@@ -1,7 +1,7 @@
 // The result of a parse step that can fail: a value, or one error value.
 #pragma once
 
-#include "host/error.h"
+#include "syntax/error.h"
 
 namespace quarlo::syntax {
 

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "host/error.h"
 #include "host/maybe.h"
 #include "host/text_view.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {

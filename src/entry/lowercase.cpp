@@ -3,7 +3,7 @@
 #include "src/entry/lowercase.h"
 
 #include "host/text.h"
-#include "host/utf8.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::entry {
 namespace {

@@ -4,11 +4,11 @@
 
 #include "host/maybe.h"
 #include "host/text.h"
-#include "host/xid.h"
 #include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
+#include "syntax/xid.h"
 
 namespace quarlo::entry {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "host/error.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::test {

@@ -9,15 +9,15 @@
 // `br`, `r`, `c` and `cr` are errors, escapes are checked, while literal
 // suffixes and the digits of binary and octal numbers are left to whoever
 // reads the literal. Identifiers are those of the compiler (XID_Start and
-// XID_Continue, host/xid.h); they are not normalised.
+// XID_Continue, syntax/xid.h); they are not normalised.
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
-#include "host/error.h"
-#include "host/limits.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
+#include "syntax/limits.h"
 
 namespace quarlo::host {
 

@@ -1,5 +1,5 @@
 // UTF-8 code points in and out.
-#include "host/utf8.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::host {
 

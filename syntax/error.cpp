@@ -1,5 +1,5 @@
 // Error values and their compile_error! rendering.
-#include "host/error.h"
+#include "syntax/error.h"
 
 #include <cstring>
 
