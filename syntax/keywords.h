@@ -9,6 +9,7 @@ namespace quarlo::syntax {
 
 // A keyword to the parser: every row of the table but those that only the
 // 2024 edition reserves (`gen`), which older code may still use as names.
+// Weak keywords such as `union` or `macro_rules` are ordinary identifiers.
 bool is_keyword(Text text);
 
 // A keyword of any edition, `gen` included: a word that some edition's code
