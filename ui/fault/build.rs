@@ -21,7 +21,8 @@ fn main() {
     product::build_core(
         &root,
         &product::Variant {
-            defines: &["quarlo_expand=quarlo_product_expand"],
+            // The arena reports each of its allocations to the fault points.
+            defines: &["quarlo_expand=quarlo_product_expand", "QUARLO_FAULT_INJECTION"],
             sources: &[here.join("faults.cpp"), here.join("bridge_echo.cpp")],
         },
     );
