@@ -22,7 +22,10 @@ fn main() {
         &root,
         &product::Variant {
             // The arena reports each of its allocations to the fault points.
-            defines: &["quarlo_expand=quarlo_product_expand", "QUARLO_FAULT_INJECTION"],
+            defines: &[
+                "quarlo_expand=quarlo_product_expand",
+                "QUARLO_FAULT_INJECTION",
+            ],
             sources: &[here.join("faults.cpp"), here.join("bridge_echo.cpp")],
         },
     );
