@@ -269,9 +269,8 @@ impl Description {
             source_overhead: 0,
         };
         let mut seen = [false; REQUIRED.len()];
-        let mut number = 0;
-        for line in text.lines() {
-            number += 1;
+        for (index, line) in text.lines().enumerate() {
+            let number = index + 1;
             let line = match line.find('#') {
                 Some(comment) => &line[..comment],
                 None => line,
