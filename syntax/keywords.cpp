@@ -38,8 +38,8 @@ constexpr bool sorted_without_repeats() {
 }
 static_assert(sorted_without_repeats(), "keywords.def must be sorted byte by byte, each word once");
 
-// A binary search written out: <algorithm> would cost every unity file that
-// holds this one a tenth of its standard headers.
+// A binary search written out: <algorithm> would add its headers to every
+// unity file that holds this one.
 const Keyword* find_keyword(Text text) {
   size_t low = 0;
   size_t high = KEYWORD_COUNT;
