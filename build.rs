@@ -9,10 +9,17 @@
 //! the core into unity files balanced across cargo's jobs, builds the sources
 //! typical calls barely touch at a cheaper level, and starts every compiler
 //! at once. What it builds is read from `core-build.txt`.
+//!
+//! The script is compiled before any C++ starts, on the path of every clean
+//! build, so it is written with plain loops over a few concrete types: each
+//! generic helper, iterator adapter or closure it uses is one more function
+//! for rustc to instantiate and generate.
 
 use std::env;
+use std::ffi::OsStr;
+use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{Command, Stdio};
+use std::process::{Child, Command, Stdio};
 use std::time::SystemTime;
 
 #[path = "host/abi_gen.rs"]
@@ -25,15 +32,20 @@ fn main() {
     println!("cargo:rerun-if-changed=build.rs");
     // Set only by the fault-injection test build, for its bridge check macro.
     println!("cargo:rustc-check-cfg=cfg(quarlo_bridge_probe)");
-    build_core(&root, &Variant::default());
+    build_core(
+        &root,
+        &Variant {
+            defines: &[],
+            sources: &[],
+        },
+    );
 }
 
 /// What a test build adds to the core users get: preprocessor switches and
 /// sources of its own, compiled with the same flags into the same library.
-#[derive(Default)]
-pub struct Variant {
-    pub defines: Vec<&'static str>,
-    pub sources: Vec<PathBuf>,
+pub struct Variant<'a> {
+    pub defines: &'a [&'a str],
+    pub sources: &'a [PathBuf],
 }
 
 /// Builds the core under `root` (with `variant`'s additions) into a static
@@ -43,99 +55,152 @@ pub fn build_core(root: &Path, variant: &Variant) {
     // The Rust half of the bridge's ABI, from the table the C++ includes.
     abi_gen::write(root, &out);
     macro_gen::write(root, &out);
-    let description = Description::read(root);
-    rerun_lines(root, &description);
+    let mut plan = Plan::make(root, variant, &out);
+    let compiling = compile(&mut plan);
+    // Asked while the compilers run: how to link the C++ runtime library.
+    let runtime = plan.compilers.runtime_library(&out);
+    compiling.wait(&plan);
+    link(&plan, &runtime);
+}
 
-    let mut sources = Vec::new();
-    for dir in &description.dirs {
-        collect(&root.join(dir), &mut sources);
+/// Everything decided before a compiler starts: the compilers and, for each
+/// unity file, its object, its command and whether the object is current.
+struct Plan {
+    compilers: Compilers,
+    jobs: Vec<Job>,
+}
+
+/// One unity file to compile.
+struct Job {
+    unit: PathBuf,
+    object: PathBuf,
+    command: Command,
+    /// The command as recorded beside the object once it succeeded.
+    text: String,
+    fresh: bool,
+}
+
+impl Plan {
+    fn make(root: &Path, variant: &Variant, out: &Path) -> Plan {
+        let description = Description::read(root);
+        rerun_lines(root, &description);
+        let sources = sources(root, &description, variant);
+        let compilers = Compilers::new(root, &description, variant);
+        // One unity file a job, at most `max-unity-files`: the standard
+        // headers are parsed again in every file, so a file more than there
+        // are compilers to run it only adds work (bench/README.md, unity
+        // split). With two or more, the cold sources get files of their own.
+        let split_cold = compilers.cold.args() != compilers.hot.args();
+        let count = jobs().min(description.max_unity_files);
+        let units = unity_files(&sources, count, split_cold, out);
+        // The script reruns when anything under the source folders changes,
+        // the crate's Rust files too: an object newer than every input of the
+        // core, made by the same command, is kept.
+        let newest = newest_input(root, &description, variant, &compilers);
+        let mut jobs = Vec::new();
+        for (unit, cold) in units {
+            let object = unit.with_extension(compilers.object_extension());
+            let command = compilers.compile_command(&unit, cold, &object);
+            let text = format!("{command:?}");
+            let fresh = is_fresh(&unit, &object, &text, newest);
+            jobs.push(Job {
+                unit,
+                object,
+                command,
+                text,
+                fresh,
+            });
+        }
+        Plan { compilers, jobs }
     }
-    sources.extend(variant.sources.iter().cloned());
-    insertion_sort(&mut sources, |a, b| a < b);
+}
 
-    let compilers = Compilers::new(root, &description, variant);
-    // As many compilers at once as cargo's `-j` allows this build script; the
-    // count changes nothing in the output, so it is no reason to rebuild.
-    let jobs = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|n| n.parse::<usize>().ok())
-        .unwrap_or_else(|| std::thread::available_parallelism().map_or(1, |n| n.get()))
-        .max(1);
-    // One unity file a job, at most `max-unity-files`: the standard headers
-    // cost each file about as much as a fifth of the sources, so every file
-    // more than there are compilers to run it only adds work (bench/README.md,
-    // cold build). With two or more, the cold sources get files of their own.
-    let cold_level_differs = compilers.cold.args() != compilers.hot.args();
-    let units = unity_files(
-        &description,
-        &sources,
-        jobs.min(description.max_unity_files),
-        cold_level_differs,
-        &out,
-    );
-    let objects: Vec<PathBuf> = units
-        .iter()
-        .map(|unit| unit.path.with_extension(compilers.object_extension()))
-        .collect();
+/// As many compilers at once as cargo's `-j` allows this build script (or,
+/// run without cargo, as the machine has cores); the count changes nothing
+/// in the output, so it is no reason to rebuild.
+fn jobs() -> usize {
+    if let Ok(text) = env::var("NUM_JOBS") {
+        match text.parse::<usize>() {
+            Ok(n) => return n.max(1),
+            Err(_) => panic!("NUM_JOBS is `{text}`, not a number of jobs"),
+        }
+    }
+    match std::thread::available_parallelism() {
+        Ok(n) => n.get(),
+        Err(_) => 1,
+    }
+}
 
-    // The script reruns when anything under the source folders changes, the
-    // crate's Rust files too: an object newer than every input of the core,
-    // made by the same command, is kept.
-    let newest = newest_input(root, &description, variant, &compilers);
-    // All started at once, each writing its messages to a file of its own; the
-    // build script itself only waits.
+/// The compilers started for the stale unity files, each writing its
+/// messages to a file of its own: the index of the job, its log, the child.
+struct Compiling {
+    running: Vec<(usize, PathBuf, std::io::Result<Child>)>,
+}
+
+/// Starts a compiler for every unity file whose object is not current, all
+/// at once; the build script itself only waits.
+fn compile(plan: &mut Plan) -> Compiling {
     let mut running = Vec::new();
-    for (unit, object) in units.iter().zip(&objects) {
-        let mut command = compilers.compile_command(unit, object);
-        let stamp = unit.path.with_extension("command");
-        let text = format!("{command:?}");
-        let unit_time = std::fs::metadata(&unit.path)
-            .and_then(|m| m.modified())
-            .ok();
-        let newest_here = newest.zip(unit_time).map(|(a, b)| a.max(b));
-        if is_fresh(object, &stamp, &text, newest_here) {
+    for (index, job) in plan.jobs.iter_mut().enumerate() {
+        if job.fresh {
             continue;
         }
-        let _ = std::fs::remove_file(&stamp);
-        let log = unit.path.with_extension("log");
-        let child = std::fs::File::create(&log)
-            .and_then(|file| command.stdout(Stdio::null()).stderr(file).spawn());
-        running.push((&unit.path, log, child, stamp, text));
+        let _ = fs::remove_file(job.unit.with_extension("command"));
+        let log = job.unit.with_extension("log");
+        let child = match fs::File::create(&log) {
+            Ok(file) => job.command.stdout(Stdio::null()).stderr(file).spawn(),
+            Err(e) => Err(e),
+        };
+        running.push((index, log, child));
     }
-    // Asked while the compilers run: how to link the C++ runtime library.
-    let runtime = compilers.runtime_library(&out);
-    let mut failures = Vec::new();
-    let mut not_started = None;
-    for (unit, log, child, stamp, text) in running {
-        match child.and_then(|mut child| child.wait()) {
-            Ok(status) if status.success() => {
-                let _ = std::fs::write(&stamp, text);
+    Compiling { running }
+}
+
+impl Compiling {
+    /// Waits for every compiler; records the command of each that succeeded
+    /// beside its object, and fails the build with the messages of those
+    /// that did not.
+    fn wait(self, plan: &Plan) {
+        let mut failures = String::new();
+        let mut not_started = None;
+        for (index, log, child) in self.running {
+            let job = &plan.jobs[index];
+            let status = match child {
+                Ok(mut child) => child.wait(),
+                Err(e) => Err(e),
+            };
+            match status {
+                Ok(status) if status.success() => {
+                    let _ = fs::write(job.unit.with_extension("command"), &job.text);
+                }
+                Ok(_) => {
+                    let messages = fs::read_to_string(&log).unwrap_or_default();
+                    failures.push_str(&format!("{}:\n{messages}\n", job.unit.display()));
+                }
+                Err(e) => not_started = Some(e),
             }
-            Ok(_) => failures.push(format!(
-                "{}:\n{}",
-                unit.display(),
-                std::fs::read_to_string(&log).unwrap_or_default()
-            )),
-            Err(e) => not_started = Some(e),
+        }
+        if let Some(e) = not_started {
+            plan.compilers.does_not_run(&e);
+        }
+        if !failures.is_empty() {
+            panic!(
+                "compiling the C++ core with `{}` failed:\n{failures}",
+                plan.compilers.name()
+            );
         }
     }
-    if let Some(e) = not_started {
-        compilers.does_not_run(&e);
-    }
-    if !failures.is_empty() {
-        panic!(
-            "compiling the C++ core with `{}` failed:\n{}",
-            compilers.name(),
-            failures.join("\n")
-        );
-    }
+}
 
+/// Archives the objects and prints the lines that link the library and the
+/// C++ runtime.
+fn link(plan: &Plan, runtime: &Runtime) {
     let mut archive = cc::Build::new();
     archive.cpp(true);
-    for object in &objects {
-        archive.object(object);
+    for job in &plan.jobs {
+        archive.object(&job.object);
     }
-    match &runtime {
+    match runtime {
         Runtime::AsCcChooses => {}
         Runtime::Static { .. } => {
             archive.cpp_link_stdlib(None);
@@ -147,11 +212,10 @@ pub fn build_core(root: &Path, variant: &Variant) {
             archive.cpp_link_stdlib(Some(*name));
         }
     }
-    // Archives with `AR` (or the target's archiver, `lib.exe` on MSVC) and
-    // prints the lines that link the library and the C++ runtime.
+    // Archives with `AR` (or the target's archiver, `lib.exe` on MSVC).
     archive.compile("quarlo_macros_core");
     // After the core, which needs it.
-    if let Runtime::Static { dir } = &runtime {
+    if let Runtime::Static { dir } = runtime {
         println!("cargo:rustc-link-search=native={}", dir.display());
         println!("cargo:rustc-link-lib=static=stdc++");
     }
@@ -173,11 +237,26 @@ struct Description {
 /// The file that holds the build description, at the root of the crate.
 const DESCRIPTION: &str = "core-build.txt";
 
+/// The keys every description gives, each once.
+const REQUIRED: [&str; 6] = [
+    "dirs",
+    "std",
+    "level",
+    "cold-level",
+    "max-unity-files",
+    "source-overhead",
+];
+
 impl Description {
+    /// Reads the description under `root`; a line it cannot read, a key it
+    /// lacks, or a folder or file it names that does not exist fails the
+    /// build, naming the line.
     fn read(root: &Path) -> Description {
         let path = root.join(DESCRIPTION);
-        let text = std::fs::read_to_string(&path)
-            .unwrap_or_else(|e| panic!("reading {}: {e}", path.display()));
+        let text = match fs::read_to_string(&path) {
+            Ok(text) => text,
+            Err(e) => panic!("reading {}: {e}", path.display()),
+        };
         let mut description = Description {
             dirs: Vec::new(),
             std: String::new(),
@@ -189,76 +268,189 @@ impl Description {
             costs: Vec::new(),
             source_overhead: 0,
         };
-        for (number, line) in text.lines().enumerate() {
-            let line = line.split('#').next().unwrap_or("");
-            let mut words = line.split_whitespace();
-            let key = match words.next() {
-                Some(key) => key,
-                None => continue,
+        let mut seen = [false; REQUIRED.len()];
+        let mut number = 0;
+        for line in text.lines() {
+            number += 1;
+            let line = match line.find('#') {
+                Some(comment) => &line[..comment],
+                None => line,
             };
-            let values: Vec<String> = words.map(str::to_owned).collect();
-            let bad = || -> ! {
-                panic!(
-                    "{}:{}: cannot read `{}`",
-                    DESCRIPTION,
-                    number + 1,
-                    line.trim()
-                )
-            };
-            let one = || match values.as_slice() {
-                [value] => value.clone(),
-                _ => bad(),
+            let mut words: Vec<&str> = line.split_whitespace().collect();
+            if words.is_empty() {
+                continue;
+            }
+            let key = words.remove(0);
+            for (i, required) in REQUIRED.iter().enumerate() {
+                if key == *required {
+                    seen[i] = true;
+                }
+            }
+            let line = Line {
+                number,
+                text: line.trim(),
             };
             match key {
-                "dirs" => description.dirs.extend(values.iter().cloned()),
-                "std" => description.std = one(),
-                "gnu-flag" => description.gnu_flags.extend(values.iter().cloned()),
-                "level" => description.level = one(),
-                "cold-level" => description.cold_level = one(),
-                "cold" => description.cold.push(one()),
+                "dirs" => {
+                    for dir in &words {
+                        if !root.join(dir).is_dir() {
+                            line.fails(&format!("source folder `{dir}` does not exist"));
+                        }
+                        description.dirs.push(dir.to_string());
+                    }
+                }
+                "std" => description.std = line.one(&words).to_string(),
+                "gnu-flag" => {
+                    for flag in &words {
+                        description.gnu_flags.push(flag.to_string());
+                    }
+                }
+                "level" => description.level = line.one(&words).to_string(),
+                "cold-level" => description.cold_level = line.one(&words).to_string(),
+                "cold" => {
+                    let file = line.one(&words);
+                    line.names_a_file(root, file);
+                    description.cold.push(file.to_string());
+                }
                 "max-unity-files" => {
-                    description.max_unity_files = one().parse().unwrap_or_else(|_| bad())
+                    description.max_unity_files = line.number(line.one(&words)).max(1) as usize
                 }
-                "cost" => match values.as_slice() {
-                    [file, cost] => description
+                "cost" => {
+                    if words.len() != 2 {
+                        line.unreadable();
+                    }
+                    line.names_a_file(root, words[0]);
+                    description
                         .costs
-                        .push((file.clone(), cost.parse().unwrap_or_else(|_| bad()))),
-                    _ => bad(),
-                },
-                "source-overhead" => {
-                    description.source_overhead = one().parse().unwrap_or_else(|_| bad())
+                        .push((words[0].to_string(), line.number(words[1])));
                 }
-                _ => bad(),
+                "source-overhead" => description.source_overhead = line.number(line.one(&words)),
+                _ => line.unreadable(),
             }
         }
-        description.max_unity_files = description.max_unity_files.max(1);
+        for (i, key) in REQUIRED.iter().enumerate() {
+            if !seen[i] {
+                panic!("{DESCRIPTION}: no `{key}` line; the build needs one");
+            }
+        }
         description
     }
+}
 
-    /// Whether `src` (a path under the crate) is one of the cold sources.
-    fn is_cold(&self, src: &Path) -> bool {
-        let name = slashed(src);
-        self.cold
-            .iter()
-            .any(|file| name.ends_with(&format!("/{file}")))
+/// A line of the description, for reading its values and naming it in errors.
+struct Line<'a> {
+    number: usize,
+    text: &'a str,
+}
+
+impl Line<'_> {
+    fn fails(&self, problem: &str) -> ! {
+        panic!("{DESCRIPTION}:{}: {problem}: `{}`", self.number, self.text)
     }
 
-    /// The measured cost of `src`, or for a source not measured yet an
-    /// estimate from its size: about six hundredths a kilobyte.
-    fn compile_cost(&self, src: &Path) -> u64 {
-        let name = slashed(src);
-        let measured = self
-            .costs
-            .iter()
-            .find(|(file, _)| name.ends_with(&format!("/{file}")))
-            .map(|(_, cost)| *cost);
-        self.source_overhead
-            + measured.unwrap_or_else(|| std::fs::metadata(src).map_or(0, |m| m.len() * 6 / 1024))
+    fn unreadable(&self) -> ! {
+        self.fails("cannot read the line")
     }
+
+    fn one<'w>(&self, words: &[&'w str]) -> &'w str {
+        if words.len() != 1 {
+            self.unreadable();
+        }
+        words[0]
+    }
+
+    fn number(&self, word: &str) -> u64 {
+        match word.parse() {
+            Ok(n) => n,
+            Err(_) => self.unreadable(),
+        }
+    }
+
+    fn names_a_file(&self, root: &Path, file: &str) {
+        if !root.join(file).is_file() {
+            self.fails(&format!("`{file}` does not exist"));
+        }
+    }
+}
+
+/// A source of the core, with what the unity split needs to know of it.
+struct Source {
+    path: PathBuf,
+    cold: bool,
+    cost: u64,
+}
+
+/// Every `.cpp` under the source folders and the test build's own, sorted
+/// by path, with the cost and level the description gives them.
+fn sources(root: &Path, description: &Description, variant: &Variant) -> Vec<Source> {
+    let mut paths = Vec::new();
+    for dir in &description.dirs {
+        collect(&root.join(dir), &mut paths);
+    }
+    paths.extend_from_slice(variant.sources);
+    sort_paths(&mut paths);
+    let mut sources = Vec::new();
+    for path in paths {
+        // The name the description uses: the path under the root.
+        let name = match path.strip_prefix(root) {
+            Ok(name) => slashed(name),
+            Err(_) => String::new(),
+        };
+        let mut cost = None;
+        for (file, measured) in &description.costs {
+            if *file == name {
+                cost = Some(*measured);
+            }
+        }
+        // A source not measured yet is estimated from its size: about six
+        // hundredths of a second a kilobyte.
+        let cost = match cost {
+            Some(cost) => cost,
+            None => fs::metadata(&path).map_or(0, |m| m.len() * 6 / 1024),
+        };
+        sources.push(Source {
+            cold: description.cold.contains(&name),
+            cost: description.source_overhead + cost,
+            path,
+        });
+    }
+    sources
 }
 
 fn slashed(path: &Path) -> String {
     path.to_string_lossy().replace('\\', "/")
+}
+
+/// Every `.cpp` file under `dir`.
+fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
+    };
+    for entry in entries {
+        let path = match entry {
+            Ok(entry) => entry.path(),
+            Err(_) => continue,
+        };
+        if path.is_dir() {
+            collect(&path, out);
+        } else if path.extension() == Some(OsStr::new("cpp")) {
+            out.push(path);
+        }
+    }
+}
+
+/// Sorts by path. A few dozen sources: one small loop compiles in a
+/// fraction of the time the standard library's sort takes, and the build
+/// script's compile is on the path of every clean build.
+fn sort_paths(paths: &mut [PathBuf]) {
+    for i in 1..paths.len() {
+        let mut j = i;
+        while j > 0 && paths[j] < paths[j - 1] {
+            paths.swap(j, j - 1);
+            j -= 1;
+        }
+    }
 }
 
 /// Variables the `cc` crate reads for the compiler, its flags, the archiver
@@ -300,7 +492,7 @@ fn rerun_lines(root: &Path, description: &Description) {
     }
     let target = env::var("TARGET").unwrap_or_default();
     for name in CC_VARIABLES {
-        for form in variable_forms(name, &target) {
+        for form in &variable_forms(name, &target) {
             println!("cargo:rerun-if-env-changed={form}");
         }
     }
@@ -310,13 +502,13 @@ fn rerun_lines(root: &Path, description: &Description) {
 }
 
 /// The names `cc` looks `name` up under, most specific first.
-fn variable_forms(name: &str, target: &str) -> Vec<String> {
-    vec![
+fn variable_forms(name: &str, target: &str) -> [String; 5] {
+    [
         format!("{name}_{target}"),
         format!("{name}_{}", target.replace('-', "_")),
         format!("HOST_{name}"),
         format!("TARGET_{name}"),
-        name.to_owned(),
+        name.to_string(),
     ]
 }
 
@@ -325,13 +517,16 @@ fn variable_forms(name: &str, target: &str) -> Vec<String> {
 fn variable(name: &str) -> Option<String> {
     let target = env::var("TARGET").unwrap_or_default();
     let host = env::var("HOST").unwrap_or_default();
-    variable_forms(name, &target)
-        .into_iter()
-        .filter(|form| {
-            let kind = if host == target { "TARGET_" } else { "HOST_" };
-            !form.starts_with(kind)
-        })
-        .find_map(|form| env::var(form).ok())
+    let skipped = if host == target { "TARGET_" } else { "HOST_" };
+    for form in &variable_forms(name, &target) {
+        if form.starts_with(skipped) {
+            continue;
+        }
+        if let Ok(value) = env::var(form) {
+            return Some(value);
+        }
+    }
+    None
 }
 
 /// The compiler commands for the hot and the cold unity files.
@@ -352,7 +547,7 @@ impl Compilers {
             .extra_warnings(true)
             .debug(false)
             .cargo_metadata(false);
-        for define in &variant.defines {
+        for define in variant.defines {
             build.define(define, None);
         }
         if variable("CXX").is_none() {
@@ -367,27 +562,22 @@ impl Compilers {
         let cold = if hot.is_like_msvc() {
             hot.clone()
         } else {
-            build
-                .clone()
-                .opt_level_str(&description.cold_level)
-                .get_compiler()
+            build.opt_level_str(&description.cold_level).get_compiler()
         };
-        let (std_flag, extra_flags) = if hot.is_like_msvc() {
+        let mut extra_flags = Vec::new();
+        let std_flag = if hot.is_like_msvc() {
             // C++ exceptions with the usual model; the sources are UTF-8.
-            (
-                format!("/std:{}", description.std),
-                vec!["/EHsc".to_owned(), "/utf-8".to_owned()],
-            )
+            extra_flags.push("/EHsc".to_string());
+            extra_flags.push("/utf-8".to_string());
+            format!("/std:{}", description.std)
         } else {
             // `cc` asks for a section per function and per datum; the macro
-            // library keeps nearly all of the core, so they would only cost
-            // compile time (about 8% of the largest unity file).
-            let mut flags = vec![
-                "-fno-function-sections".to_owned(),
-                "-fno-data-sections".to_owned(),
-            ];
-            flags.extend(description.gnu_flags.iter().cloned());
-            (format!("-std={}", description.std), flags)
+            // library keeps nearly all of the core, so they would buy nothing
+            // (bench/README.md, the build script).
+            extra_flags.push("-fno-function-sections".to_string());
+            extra_flags.push("-fno-data-sections".to_string());
+            extra_flags.extend_from_slice(&description.gnu_flags);
+            format!("-std={}", description.std)
         };
         if let Some(path) = find_on_path(hot.path()) {
             // A new compiler at the same place (an upgrade) rebuilds the core.
@@ -419,11 +609,11 @@ impl Compilers {
         }
     }
 
-    fn compile_command(&self, unit: &Unit, object: &Path) -> Command {
-        let tool = if unit.cold { &self.cold } else { &self.hot };
+    fn compile_command(&self, unit: &Path, cold: bool, object: &Path) -> Command {
+        let tool = if cold { &self.cold } else { &self.hot };
         let mut command = tool.to_command();
         command.arg(&self.std_flag).args(&self.extra_flags);
-        command.arg("-c").arg(&unit.path);
+        command.arg("-c").arg(unit);
         if tool.is_like_msvc() {
             command.arg(format!("-Fo{}", object.display()));
         } else {
@@ -461,27 +651,26 @@ impl Compilers {
         if variable("CXXSTDLIB").is_some() || self.hot.is_like_msvc() {
             return Runtime::AsCcChooses;
         }
-        let args: Vec<String> = self
-            .hot
-            .args()
-            .iter()
-            .map(|arg| arg.to_string_lossy().into_owned())
-            .collect();
-        let chosen = args.iter().rev().find_map(|f| match f.as_str() {
-            "-stdlib=libc++" => Some("c++"),
-            "-stdlib=libstdc++" => Some("stdc++"),
-            _ => None,
-        });
-        let name = match chosen.or_else(|| self.driver_runtime_library(out)) {
+        // The last `-stdlib=` among the compiler's flags decides; without
+        // one, the driver's own choice.
+        let mut chosen = None;
+        for arg in self.hot.args() {
+            if arg == "-stdlib=libc++" {
+                chosen = Some("c++");
+            } else if arg == "-stdlib=libstdc++" {
+                chosen = Some("stdc++");
+            }
+        }
+        if chosen.is_none() {
+            chosen = self.driver_runtime_library(out);
+        }
+        let name = match chosen {
             Some(name) => name,
             None => return Runtime::AsCcChooses,
         };
         if name == "stdc++" && !cfg!(target_vendor = "apple") {
-            if let Some(archive) = self.library_file("libstdc++.a") {
-                let dir = archive.parent().map(Path::to_path_buf);
-                return Runtime::Static {
-                    dir: dir.unwrap_or_default(),
-                };
+            if let Some(dir) = self.library_folder("libstdc++.a") {
+                return Runtime::Static { dir };
             }
         }
         let shared = if cfg!(target_vendor = "apple") {
@@ -491,9 +680,7 @@ impl Compilers {
         };
         Runtime::Shared {
             name,
-            dir: self
-                .library_file(&shared)
-                .and_then(|file| file.parent().map(Path::to_path_buf)),
+            dir: self.library_folder(&shared),
         }
     }
 
@@ -501,7 +688,9 @@ impl Compilers {
     /// linker command without running anything) and reads the runtime from it.
     fn driver_runtime_library(&self, out: &Path) -> Option<&'static str> {
         let probe = out.join("runtime_probe.cpp");
-        std::fs::write(&probe, "int main() {}\n").ok()?;
+        if fs::write(&probe, "int main() {}\n").is_err() {
+            return None;
+        }
         let output = self
             .hot
             .to_command()
@@ -509,33 +698,41 @@ impl Compilers {
             .arg(&probe)
             .arg("-o")
             .arg(out.join("runtime_probe"))
-            .output()
-            .ok()?;
-        let text = String::from_utf8_lossy(&output.stderr);
-        text.split_whitespace()
-            .filter_map(|word| match word.trim_matches('"') {
-                "-lc++" => Some("c++"),
-                "-lstdc++" => Some("stdc++"),
-                _ => None,
-            })
-            .next_back()
+            .output();
+        let output = match output {
+            Ok(output) => output,
+            Err(_) => return None,
+        };
+        let mut found = None;
+        for word in String::from_utf8_lossy(&output.stderr).split_whitespace() {
+            match word.trim_matches('"') {
+                "-lc++" => found = Some("c++"),
+                "-lstdc++" => found = Some("stdc++"),
+                _ => {}
+            }
+        }
+        found
     }
 
-    /// The library file `name` where the compiler finds it, so that the
-    /// linker Rust uses finds the same library outside the default paths.
-    fn library_file(&self, name: &str) -> Option<PathBuf> {
+    /// The folder of the library file `name` where the compiler finds it, so
+    /// that the linker Rust uses finds the same library outside the default
+    /// paths.
+    fn library_folder(&self, name: &str) -> Option<PathBuf> {
         let output = self
             .hot
             .to_command()
             .arg(format!("-print-file-name={name}"))
-            .output()
-            .ok()?;
+            .output();
+        let output = match output {
+            Ok(output) if output.status.success() => output,
+            _ => return None,
+        };
         let path = PathBuf::from(String::from_utf8_lossy(&output.stdout).trim());
         // The driver echoes the bare name back when it does not know the file.
-        if !output.status.success() || !path.is_absolute() || !path.exists() {
+        if !path.is_absolute() || !path.exists() {
             return None;
         }
-        Some(path)
+        path.parent().map(Path::to_path_buf)
     }
 }
 
@@ -559,128 +756,146 @@ fn default_compiler() -> Option<&'static str> {
     if target.contains("msvc") || find_on_path(Path::new("c++")).is_some() {
         return None;
     }
-    ["g++", "clang++"]
-        .into_iter()
-        .find(|name| find_on_path(Path::new(name)).is_some())
+    if find_on_path(Path::new("g++")).is_some() {
+        return Some("g++");
+    }
+    if find_on_path(Path::new("clang++")).is_some() {
+        return Some("clang++");
+    }
+    None
 }
 
 /// `program` as the system would find it: itself when it is a path, else
 /// the first file of that name in a folder of `PATH`.
 fn find_on_path(program: &Path) -> Option<PathBuf> {
     if program.components().count() > 1 {
-        return program.is_file().then(|| program.to_path_buf());
+        return if program.is_file() {
+            Some(program.to_path_buf())
+        } else {
+            None
+        };
     }
     let path = env::var_os("PATH")?;
-    env::split_paths(&path)
-        .flat_map(|dir| {
-            let plain = dir.join(program);
-            let exe = dir.join(program).with_extension("exe");
-            [plain, exe]
-        })
-        .find(|candidate| candidate.is_file())
-}
-
-/// A unity file written into `OUT_DIR`, and whether it holds cold sources.
-struct Unit {
-    path: PathBuf,
-    cold: bool,
+    for dir in env::split_paths(&path) {
+        let plain = dir.join(program);
+        if plain.is_file() {
+            return Some(plain);
+        }
+        let exe = plain.with_extension("exe");
+        if exe.is_file() {
+            return Some(exe);
+        }
+    }
+    None
 }
 
 /// Writes `count` files into `out`, each including a share of `sources` of
-/// about the same compile time, and returns them. With two files or more
-/// (and a cold level that differs), the cold sources go into files of their
-/// own, as many as their share of the cost calls for (at least one, and at
-/// least one file for the rest).
+/// about the same compile time, and returns each with whether it holds cold
+/// sources. With two files or more (and `split_cold`), the cold sources go
+/// into files of their own, as many as their share of the cost calls for (at
+/// least one, and at least one file for the rest).
 fn unity_files(
-    description: &Description,
-    sources: &[PathBuf],
+    sources: &[Source],
     count: usize,
     split_cold: bool,
     out: &Path,
-) -> Vec<Unit> {
+) -> Vec<(PathBuf, bool)> {
     let count = count.min(sources.len()).max(1);
-    let (cold, hot): (Vec<&PathBuf>, Vec<&PathBuf>) = sources
-        .iter()
-        .partition(|src| split_cold && count > 1 && description.is_cold(src));
-    let cost =
-        |group: &[&PathBuf]| -> u64 { group.iter().map(|src| description.compile_cost(src)).sum() };
-    let (cold_cost, hot_cost) = (cost(&cold), cost(&hot));
+    let split_cold = split_cold && count > 1;
+    let (mut hot, mut cold) = (Vec::new(), Vec::new());
+    let (mut hot_cost, mut cold_cost) = (0, 0);
+    for source in sources {
+        if split_cold && source.cold {
+            cold.push(source);
+            cold_cost += source.cost;
+        } else {
+            hot.push(source);
+            hot_cost += source.cost;
+        }
+    }
     let cold_files = if cold.is_empty() {
         0
     } else {
-        let share =
-            (count as u64 * cold_cost + (cold_cost + hot_cost) / 2) / (cold_cost + hot_cost);
+        let total = cold_cost + hot_cost;
+        let share = (count as u64 * cold_cost + total / 2) / total.max(1);
         (share as usize).clamp(1, count - 1)
     };
     // The files for the common path first: the archive lists their objects
     // first, so theirs are the copies of shared inline code the linker keeps.
     let mut units = Vec::new();
-    for (group, files, is_cold) in [(&hot, count - cold_files, false), (&cold, cold_files, true)] {
-        for members in balance(description, group, files) {
-            let text: String = members
-                .iter()
-                .map(|src| format!("#include \"{}\"\n", slashed(src)))
-                .collect();
-            let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
-            // Rewritten only when it changes, so an unchanged share keeps its object.
-            if std::fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
-                std::fs::write(&path, text).expect("writing a unity file into OUT_DIR");
-            }
-            units.push(Unit {
-                path,
-                cold: is_cold,
-            });
-        }
-    }
+    write_shares(balance(hot, count - cold_files), false, out, &mut units);
+    write_shares(balance(cold, cold_files), true, out, &mut units);
     units
 }
 
-/// Splits `sources` into `count` shares of about the same cost, each sorted:
-/// the costliest first, each into the lightest share so far.
-fn balance<'a>(
-    description: &Description,
-    sources: &[&'a PathBuf],
-    count: usize,
-) -> Vec<Vec<&'a PathBuf>> {
-    if count == 0 {
-        return Vec::new();
+/// Writes a unity file for each share, numbered on from those in `units`.
+fn write_shares(
+    shares: Vec<Vec<&Source>>,
+    cold: bool,
+    out: &Path,
+    units: &mut Vec<(PathBuf, bool)>,
+) {
+    for share in shares {
+        let mut text = String::new();
+        for source in share {
+            text.push_str(&format!("#include \"{}\"\n", slashed(&source.path)));
+        }
+        let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
+        // Rewritten only when it changes, so an unchanged share keeps its object.
+        if fs::read_to_string(&path).ok().as_deref() != Some(text.as_str()) {
+            if let Err(e) = fs::write(&path, text) {
+                panic!("writing {}: {e}", path.display());
+            }
+        }
+        units.push((path, cold));
     }
-    let mut by_cost: Vec<(u64, &PathBuf)> = sources
-        .iter()
-        .map(|src| (description.compile_cost(src), *src))
-        .collect();
-    insertion_sort(&mut by_cost, |a, b| a.0 > b.0 || (a.0 == b.0 && a.1 < b.1));
-    let mut shares: Vec<(u64, Vec<&PathBuf>)> = vec![(0, Vec::new()); count];
-    for (cost, src) in by_cost {
-        let lightest = shares
-            .iter_mut()
-            .min_by_key(|share| share.0)
-            .expect("at least one share");
-        lightest.0 += cost;
-        lightest.1.push(src);
-    }
-    shares
-        .into_iter()
-        .filter(|share| !share.1.is_empty())
-        .map(|(_, mut members)| {
-            insertion_sort(&mut members, |a, b| a < b);
-            members
-        })
-        .collect()
 }
 
-/// Sorts `items` so that no item comes `before` the one ahead of it. A few
-/// dozen sources: one small loop compiles in a fraction of the time the
-/// standard library's sort takes for each type it is used with, and the
-/// build script's compile is on the path of every clean build.
-fn insertion_sort<T>(items: &mut [T], before: impl Fn(&T, &T) -> bool) {
-    for i in 1..items.len() {
+/// Splits `sources` (sorted by path) into at most `count` shares of about
+/// the same cost, each in path order: the costliest first, each into the
+/// lightest share so far.
+fn balance(mut sources: Vec<&Source>, count: usize) -> Vec<Vec<&Source>> {
+    let mut shares: Vec<(u64, Vec<&Source>)> = Vec::new();
+    for _ in 0..count {
+        shares.push((0, Vec::new()));
+    }
+    if shares.is_empty() {
+        return Vec::new();
+    }
+    // Costliest first; among equal costs, path order (the sort is stable).
+    for i in 1..sources.len() {
         let mut j = i;
-        while j > 0 && before(&items[j], &items[j - 1]) {
-            items.swap(j, j - 1);
+        while j > 0 && sources[j].cost > sources[j - 1].cost {
+            sources.swap(j, j - 1);
             j -= 1;
         }
     }
+    for source in &sources {
+        let mut lightest = 0;
+        for (i, share) in shares.iter().enumerate() {
+            if share.0 < shares[lightest].0 {
+                lightest = i;
+            }
+        }
+        shares[lightest].0 += source.cost;
+        shares[lightest].1.push(source);
+    }
+    let mut result = Vec::new();
+    for (_, mut members) in shares {
+        if members.is_empty() {
+            continue;
+        }
+        // Back into path order, which the sorted input gives by position.
+        for i in 1..members.len() {
+            let mut j = i;
+            while j > 0 && members[j].path < members[j - 1].path {
+                members.swap(j, j - 1);
+                j -= 1;
+            }
+        }
+        result.push(members);
+    }
+    result
 }
 
 /// The time of the newest input of the core: any file under the source
@@ -692,58 +907,63 @@ fn newest_input(
     variant: &Variant,
     compilers: &Compilers,
 ) -> Option<SystemTime> {
-    fn scan(dir: &Path, newest: &mut Option<SystemTime>) {
-        for entry in std::fs::read_dir(dir).into_iter().flatten().flatten() {
-            let path = entry.path();
-            if path.is_dir() {
-                scan(&path, newest);
-            } else if path.extension().map_or(true, |ext| ext != "rs") {
-                note(&path, newest);
-            }
-        }
-    }
-    fn note(path: &Path, newest: &mut Option<SystemTime>) {
-        if let Ok(time) = std::fs::metadata(path).and_then(|m| m.modified()) {
-            *newest = Some(newest.map_or(time, |t| t.max(time)));
-        }
-    }
     let mut newest = None;
     for dir in &description.dirs {
-        scan(&root.join(dir), &mut newest);
+        newest_under(&root.join(dir), &mut newest);
     }
-    for file in &variant.sources {
-        note(file, &mut newest);
+    for file in variant.sources {
+        note_time(file, &mut newest);
     }
-    note(&root.join(DESCRIPTION), &mut newest);
-    note(&find_on_path(compilers.hot.path())?, &mut newest);
+    note_time(&root.join(DESCRIPTION), &mut newest);
+    note_time(&find_on_path(compilers.hot.path())?, &mut newest);
     newest
 }
 
-/// Whether `object` was made by `command` (recorded in `stamp`) after the
-/// newest input (the unity file, rewritten when its share changes, among
-/// them); without a known newest input, never.
-fn is_fresh(object: &Path, stamp: &Path, command: &str, newest: Option<SystemTime>) -> bool {
-    let made = std::fs::metadata(object).and_then(|m| m.modified());
-    match (made, newest) {
-        (Ok(made), Some(newest)) => {
-            made > newest && std::fs::read_to_string(stamp).ok().as_deref() == Some(command)
-        }
-        _ => false,
-    }
-}
-
-/// Every `.cpp` file under `dir`.
-fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = match std::fs::read_dir(dir) {
+fn newest_under(dir: &Path, newest: &mut Option<SystemTime>) {
+    let entries = match fs::read_dir(dir) {
         Ok(entries) => entries,
         Err(_) => return,
     };
-    for entry in entries.flatten() {
-        let path = entry.path();
+    for entry in entries {
+        let path = match entry {
+            Ok(entry) => entry.path(),
+            Err(_) => continue,
+        };
         if path.is_dir() {
-            collect(&path, out);
-        } else if path.extension().map_or(false, |ext| ext == "cpp") {
-            out.push(path);
+            newest_under(&path, newest);
+        } else if path.extension() != Some(OsStr::new("rs")) {
+            note_time(&path, newest);
         }
     }
+}
+
+fn note_time(path: &Path, newest: &mut Option<SystemTime>) {
+    if let Ok(time) = fs::metadata(path).and_then(|m| m.modified()) {
+        match newest {
+            Some(t) if *t >= time => {}
+            _ => *newest = Some(time),
+        }
+    }
+}
+
+/// Whether `object` was made by `command` (recorded beside `unit`) after
+/// the newest input and after `unit` itself, which is rewritten when its
+/// share changes; without a known newest input, never.
+fn is_fresh(unit: &Path, object: &Path, command: &str, newest: Option<SystemTime>) -> bool {
+    let mut newest = match newest {
+        Some(newest) => newest,
+        None => return false,
+    };
+    let unit_time = fs::metadata(unit).and_then(|m| m.modified());
+    if let Ok(time) = unit_time {
+        if time > newest {
+            newest = time;
+        }
+    }
+    let made = match fs::metadata(object).and_then(|m| m.modified()) {
+        Ok(made) => made,
+        Err(_) => return false,
+    };
+    let stamp = unit.with_extension("command");
+    made > newest && fs::read_to_string(stamp).ok().as_deref() == Some(command)
 }

@@ -6,14 +6,22 @@ Incremental compilation is off for both, as for any crate built as a
 dependency. Wall time is what a user waits; CPU time (all processes of the
 build) shows how much of the machine the build takes.
 
+Every build runs with `--timings`: the medians of the macros crate's steps
+(compiling `cc`, compiling the build script, running it, the crate) are
+printed for each side, and with a base the build script's compile is
+compared between the two.
+
 `python3 bench/cold.py costs` measures what each C++ source adds to the
-compile time of a unity file and prints the `cost` lines of core-build.txt,
+compile of a unity file, in instructions (cachegrind, four compiles at a
+time, about ten minutes), and prints the `cost` lines of core-build.txt,
 which build.rs balances its unity files with.
 """
 
 import glob
+import json
 import os
-import resource
+import re
+import statistics
 import shutil
 import subprocess
 import sys
@@ -35,11 +43,31 @@ def reference_available():
     )
 
 
+# The steps of the macros crate's build that `cargo build --timings` reports,
+# in the order they run on the critical path.
+STEPS = (("cc", ""), ("quarlo-macros", "build-script"), ("quarlo-macros", "build-script (run)"),
+         ("quarlo-macros", ""))
+STEP_NAMES = ("cc", "build script", "its run", "crate")
+UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);", re.S)
+
+
+def step_times(target):
+    """Seconds of each of STEPS in the build of `target`, from the report of
+    `cargo build --timings` (None where it has no such step)."""
+    try:
+        with open(os.path.join(target, "cargo-timings", "cargo-timing.html")) as f:
+            units = json.loads(UNIT_DATA.search(f.read()).group(1))
+    except (OSError, AttributeError, ValueError):
+        return None
+    found = {(u["name"], u.get("target", "").strip()): u["duration"] for u in units}
+    return [found.get(step) for step in STEPS]
+
+
 def build(side, jobs, base=None):
     target = os.path.join(harness.GEN, f"cold-{side}")
     shutil.rmtree(target, ignore_errors=True)
     env = harness.environment(CARGO_TARGET_DIR=target, CARGO_INCREMENTAL=0)
-    cmd = [harness.cargo(), "build", "-q"] + harness.DEBIAN_CRATES
+    cmd = [harness.cargo(), "build", "-q", "--timings"] + harness.DEBIAN_CRATES
     if jobs:
         cmd += ["-j", str(jobs)]
     if side in ("ours", "base"):
@@ -47,7 +75,19 @@ def build(side, jobs, base=None):
         cmd += ["-p", "quarlo-macros", "--manifest-path", os.path.join(source, "Cargo.toml")]
     else:
         cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")]
-    return harness.run_timed(cmd, env=env)
+    result = harness.run_timed(cmd, env=env)
+    result.steps = step_times(target)
+    return result
+
+
+def step_line(label, samples):
+    """The median of each step over the runs of one side."""
+    parts = []
+    for i, name in enumerate(STEP_NAMES):
+        times = [steps[i] for steps in samples if steps and steps[i] is not None]
+        if times:
+            parts.append(f"{name} {statistics.median(times):.2f} s")
+    return f"   {label} steps (medians, cargo --timings): " + ", ".join(parts)
 
 
 def measure(runs, base_rev=None):
@@ -65,16 +105,25 @@ def measure(runs, base_rev=None):
         )
         return None
     results = {}
-    for jobs, target in ((2, 0.5), (None, None)):
+    # The targets against the reference, the same at both job counts.
+    wall_target, cpu_target = 0.9, 1.0
+    for jobs in (2, None):
         name = f"-j{jobs}" if jobs else "default jobs"
         wall = Comparison(f"cold build {name} (wall)")
         cpu = Comparison(f"cold build {name} (cpu)")
         base_wall = Comparison(f"cold build {name}, base (wall)")
         base_cpu = Comparison(f"cold build {name}, base (cpu)")
-        for _ in range(runs):
+        script = Comparison(f"build script's compile {name}")
+        steps = {"ours": [], "base": []}
+        for round_ in range(runs):
             ref = build("reference", jobs)
-            older = build("base", jobs, base) if base else None
-            ours = build("ours", jobs)
+            # The base and ours take turns at coming right after the reference.
+            if round_ % 2:
+                ours = build("ours", jobs)
+                older = build("base", jobs, base) if base else None
+            else:
+                older = build("base", jobs, base) if base else None
+                ours = build("ours", jobs)
             for label, result in (("reference", ref), ("base", older), ("ours", ours)):
                 if result is not None and not result.ok:
                     harness.fail(f"cold build of {label} failed:")
@@ -82,14 +131,21 @@ def measure(runs, base_rev=None):
                     return None
             wall.add(ref.wall, ours.wall)
             cpu.add(ref.cpu, ours.cpu)
+            steps["ours"].append(ours.steps)
             if older:
                 base_wall.add(older.wall, ours.wall)
                 base_cpu.add(older.cpu, ours.cpu)
-        say(wall.line(target, base="ref  "))
-        say(cpu.line(base="ref  "))
+                steps["base"].append(older.steps)
+                if ours.steps and older.steps and ours.steps[1] and older.steps[1]:
+                    script.add(older.steps[1], ours.steps[1])
+        say(wall.line(wall_target, base="ref  "))
+        say(cpu.line(cpu_target, base="ref  "))
         if base:
             say(base_wall.line(base="base "))
             say(base_cpu.line(base="base "))
+            say(script.line(base="base "))
+            say(step_line("base", steps["base"]))
+        say(step_line("ours", steps["ours"]))
         results[name] = (wall, cpu)
     return results
 
@@ -108,49 +164,56 @@ def cold_sources():
     return {line[0] for line in harness.core_build().get("cold", [])}
 
 
-def cpu_seconds(cmd, runs=3):
-    """The least CPU time of `runs` runs of `cmd` (the least is the least
-    disturbed by other work on the machine)."""
-    best = None
-    for _ in range(runs):
-        before = resource.getrusage(resource.RUSAGE_CHILDREN)
-        subprocess.run(cmd, check=True)
-        after = resource.getrusage(resource.RUSAGE_CHILDREN)
-        spent = after.ru_utime - before.ru_utime + after.ru_stime - before.ru_stime
-        best = spent if best is None else min(best, spent)
-    return best
-
-
 # The lines of a source that its `#include`-only copy keeps.
 INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
 
+# About what g++ runs in a hundredth of a second (the four unity files at
+# 9a8daa0: 24,542M instructions in 8.13 s of user time on a quiet machine):
+# the `cost` lines keep their unit, counted instead of timed.
+INSTRUCTIONS_PER_HUNDREDTH = 30_000_000
+
 
 def source_costs(cxx="g++"):
-    """Each source's compile time less that of its `#include` lines alone,
-    in hundredths of a second, as the `cost` lines of core-build.txt; the cold
+    """Each source's compile less that of its `#include` lines alone, in
+    instructions (cachegrind, exact on a loaded machine) scaled to
+    hundredths of a second, as the `cost` lines of core-build.txt; the cold
     sources at the level build.rs builds them at."""
+    from concurrent.futures import ThreadPoolExecutor
+
+    import core_compile
+
     root = harness.REPO
     sources = sorted(
         os.path.relpath(path, root)
         for folder in harness.core_build()["dirs"][0]
         for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
     )
-    includes_only = os.path.join(harness.GEN, "includes_only.cpp")
-    obj = os.path.join(harness.GEN, "cost.o")
-    os.makedirs(harness.GEN, exist_ok=True)
+    work = os.path.join(harness.GEN, "costs")
+    os.makedirs(work, exist_ok=True)
     cold = cold_sources()
     flags, cold_level = core_flags()
-    for src in sources:
+    commands = []
+    for i, src in enumerate(sources):
         path = os.path.join(root, src)
+        includes_only = os.path.join(work, f"includes_only_{i}.cpp")
         with open(path) as f, open(includes_only, "w") as out:
             # The `#include` lines and the conditions around them (a system
             # header included only where the system has it).
             out.writelines(line for line in f if line.startswith(INCLUDE_DIRECTIVES))
         level = [cold_level] if src in cold else []
-        compile_ = [cxx] + flags + level + ["-I", root, "-c"]
-        whole = cpu_seconds(compile_ + [path, "-o", obj])
-        headers = cpu_seconds(compile_ + [includes_only, "-o", obj])
-        print(f"cost {src} {max(round((whole - headers) * 100), 2)}", flush=True)
+        compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{i}.o")]
+        commands.append((compile_ + [path], os.path.join(work, f"whole_{i}")))
+        commands.append((compile_ + [includes_only], os.path.join(work, f"headers_{i}")))
+
+    def count(command):
+        return core_compile.instructions(*command)
+
+    with ThreadPoolExecutor(core_compile.PARALLEL) as pool:
+        counts = list(pool.map(count, commands))
+    for i, src in enumerate(sources):
+        whole, headers = counts[2 * i], counts[2 * i + 1]
+        cost = max(round((whole - headers) / INSTRUCTIONS_PER_HUNDREDTH), 2)
+        print(f"cost {src} {cost}  # {whole / 1e6:,.0f}M, headers {headers / 1e6:,.0f}M", flush=True)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "bench/engine_inputs.h"
+#include "host/abort.h"
+#include "host/arena.h"
 #include "host/ffi.h"
 #include "host/tokens.h"
 #include "src/dispatch.h"
@@ -43,12 +45,14 @@ void run_dispatch(benchmark::State& state, uint32_t row, const TokenStream& args
                   const TokenStream& item) {
   size_t out_trees = 0;
   for (auto _ : state) {
+    // What the call builds goes with it, as in the bridge.
+    quarlo::host::ArenaScope arena;
     try {
       TokenStream out = quarlo::dispatch(row, args, item);
       out_trees = out.size();
       benchmark::DoNotOptimize(out);
     } catch (const MacroAbort& abort) {
-      state.SkipWithError(("macro aborted: " + abort.message).c_str());
+      state.SkipWithError(("macro aborted: " + std::string(abort.message)).c_str());
       break;
     }
   }
@@ -73,6 +77,7 @@ BENCHMARK(BM_main_typical);
 void BM_copy_only(benchmark::State& state) {
   static const TokenStream item = lexed(quarlo::bench::typical_test());
   for (auto _ : state) {
+    quarlo::host::ArenaScope arena;
     TokenStream copy = item;
     benchmark::DoNotOptimize(copy);
   }

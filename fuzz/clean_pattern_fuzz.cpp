@@ -8,12 +8,15 @@
 #include "fuzz/expand.h"
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
+#include "host/arena.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarlo::fuzz;
   if (size == 0) return 0;
+  // Everything this input builds goes when it is done.
+  quarlo::host::ArenaScope arena;
   SpanCounter spans;
   quarlo::host::TokenStream pattern;
   if (data[0] % 2 == 0) {

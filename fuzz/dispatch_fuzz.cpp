@@ -9,10 +9,13 @@
 #include "fuzz/expand.h"
 #include "fuzz/input.h"
 #include "fuzz/rows.h"
+#include "host/arena.h"
 #include "src/macro_rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarlo::fuzz;
+  // Everything this input builds goes when it is done.
+  quarlo::host::ArenaScope arena;
   ByteReader in(data, size);
   uint8_t head = in.byte();
   uint32_t row = head % quarlo::MACRO_ROWS;

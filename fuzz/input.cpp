@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "host/error.h"
 #include "host/lexical.h"
+#include "syntax/error.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
@@ -23,11 +23,11 @@ using host::TokenTree;
 constexpr size_t MAX_TOKENS = 60000;
 
 constexpr std::string_view IDENTS[] = {
-    // keywords, strict and reserved
-    "as", "async", "await", "break", "const", "continue", "crate", "dyn", "else", "enum", "extern",
-    "false", "fn", "for", "if", "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub",
-    "ref", "return", "self", "Self", "static", "struct", "super", "trait", "true", "type", "unsafe",
-    "use", "where", "while", "box", "yield", "try", "gen", "union", "macro_rules",
+// keywords of every edition, strict and reserved, and two weak ones
+#define QUARLO_KEYWORD(text, kind, edition, uses) text,
+#include "syntax/keywords.def"
+#undef QUARLO_KEYWORD
+    "union", "macro_rules",
     // what the macros look for
     "main", "test", "flavor", "worker_threads", "start_paused", "unhandled_panic", "core_threads",
     "core", "std", "prelude", "v1", "rust_2021", "compile_error", "doc", "allow", "cfg",
@@ -103,11 +103,11 @@ std::string generated_literal(ByteReader& in) {
     case 1:
       return std::string(pick(FLOATS, in.byte())) + std::string(pick(SUFFIXES, in.byte()));
     case 2:
-      return host::string_literal_text(in.text(in.byte() % 48));
+      return std::string(host::string_literal_text(in.text(in.byte() % 48)));
     case 3:
       return std::string(pick(CHARS, in.byte()));
     case 4:
-      return "b" + host::string_literal_text(in.text(in.byte() % 16));
+      return "b" + std::string(host::string_literal_text(in.text(in.byte() % 16)));
     case 5: {
       std::string hashes(in.byte() % 4, '#');
       std::string body(in.text(in.byte() % 16));
@@ -116,7 +116,7 @@ std::string generated_literal(ByteReader& in) {
     case 6:
       return "-" + digits(in.byte(), 1 + in.byte() % 24);
     default:
-      return "c" + host::string_literal_text(in.text(in.byte() % 16));
+      return "c" + std::string(host::string_literal_text(in.text(in.byte() % 16)));
   }
 }
 

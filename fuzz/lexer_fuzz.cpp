@@ -9,6 +9,7 @@
 
 #include "fuzz/checks.h"
 #include "fuzz/expand.h"
+#include "host/arena.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::fuzz {
@@ -41,8 +42,9 @@ void check_spans(std::string_view text, const TokenStream& stream,
           "group span covers `" + std::string(covered) + "`");
       check_spans(text, tree.stream(), ranges);
     } else {
-      FUZZ_CHECK(covered == tree.text(), "token `" + std::string(tree.text()) +
-                                             "` has the span of `" + std::string(covered) + "`");
+      FUZZ_CHECK(quarlo::Text(covered) == tree.text(), "token `" + std::string(tree.text()) +
+                                                           "` has the span of `" +
+                                                           std::string(covered) + "`");
     }
   }
 }
@@ -52,6 +54,8 @@ void check_spans(std::string_view text, const TokenStream& stream,
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace quarlo::fuzz;
+  // Everything this input builds goes when it is done.
+  quarlo::host::ArenaScope arena;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::vector<Range> ranges;
   auto lexed = quarlo::host::lex_with_spans(text, [&](size_t begin, size_t end) {
@@ -69,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string printed = print(tokens);
   auto again = quarlo::host::lex(printed);
   FUZZ_CHECK(again.ok(), "the printed stream does not lex: " + printed + " (" +
-                             (again ? std::string() : again.error().message()) + ")");
+                             (again ? std::string() : std::string(again.error().message())) + ")");
   FUZZ_CHECK(same_tokens(tokens, again.value(), false),
              "the printed stream lexes differently: " + printed + " vs " + print(again.value()));
   return 0;

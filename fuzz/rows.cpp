@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/checks.h"
-#include "host/error.h"
 #include "src/macro_rows.h"
+#include "syntax/error.h"
 
 namespace quarlo::fuzz {
 namespace {

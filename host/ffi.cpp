@@ -3,19 +3,21 @@
 // call is the caller's (host/serve.h).
 #include "host/ffi.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <new>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "host/abi_layout.h"
+#include "host/abort.h"
+#include "host/arena.h"
+#include "host/list.h"
 #include "host/out_records.h"
 #include "host/serve.h"
 #include "host/stack.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -26,13 +28,25 @@ static_assert(Span::MACRO_MADE == QUARLO_SPAN_MACRO_MADE,
 namespace {
 
 // Every failure message starts with this, whichever side reports it.
-constexpr std::string_view INTERNAL_ERROR = "internal error: ";
+constexpr Text INTERNAL_ERROR = "internal error: ";
 
 // A record the compiler bridge sent that the core cannot read; the message
-// follows INTERNAL_ERROR.
+// follows INTERNAL_ERROR, and `number`, when there is one, follows it.
 struct HostFailure {
-  std::string message;
+  const char* message;
+  int64_t number = -1;
 };
+
+// `n` in decimal in `buffer`, or nothing when negative.
+Text decimal(int64_t n, char (&buffer)[24]) {
+  if (n < 0) return {};
+  size_t start = sizeof(buffer);
+  do {
+    buffer[--start] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return {buffer + start, sizeof(buffer) - start};
+}
 
 Spacing spacing_of(uint8_t flag) {
   switch (flag) {
@@ -41,8 +55,7 @@ Spacing spacing_of(uint8_t flag) {
     case QUARLO_JOINT:
       return Spacing::Joint;
     default:
-      throw HostFailure{"the compiler bridge sent punctuation of unknown spacing " +
-                        std::to_string(flag)};
+      throw HostFailure{"the compiler bridge sent punctuation of unknown spacing ", flag};
   }
 }
 
@@ -55,7 +68,7 @@ TokenStream from_records(QuarloInStream in) {
     Span span{t.span};
     switch (t.kind) {
       case QUARLO_IDENT:
-        stream.push(TokenTree::fixed(TokenKind::Ident, std::string_view(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Ident, Text(t.text, t.len), span));
         break;
       case QUARLO_PUNCT:
         if (t.len != 1)
@@ -63,17 +76,15 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::punct(t.text[0], spacing_of(t.flag), span));
         break;
       case QUARLO_LITERAL:
-        stream.push(TokenTree::fixed(TokenKind::Literal, std::string_view(t.text, t.len), span));
+        stream.push(TokenTree::fixed(TokenKind::Literal, Text(t.text, t.len), span));
         break;
       case QUARLO_GROUP:
         if (t.flag > QUARLO_NO_DELIMITER)
-          throw HostFailure{"the compiler bridge sent a group of unknown delimiter " +
-                            std::to_string(t.flag)};
+          throw HostFailure{"the compiler bridge sent a group of unknown delimiter ", t.flag};
         stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span));
         break;
       default:
-        throw HostFailure{"the compiler bridge sent a record of unknown kind " +
-                          std::to_string(t.kind)};
+        throw HostFailure{"the compiler bridge sent a record of unknown kind ", t.kind};
     }
   }
   return stream;
@@ -91,7 +102,7 @@ class BridgeHost final : public Host {
     return from_records(children);
   }
 
-  UnicodeVersion unicode_version() const override { return unicode_; }
+  Maybe<UnicodeVersion> unicode_version() const override { return unicode_; }
 
  private:
   void* context_;
@@ -111,13 +122,13 @@ T* copy_out(const T* data, size_t n) {
 // The parts, one after the other, as the message. Allocates with malloc
 // alone, so that it still works when `operator new` has just failed; when
 // malloc fails too, the message stays empty.
-void set_message(QuarloOutput* out, std::initializer_list<std::string_view> parts) noexcept {
+void set_message(QuarloOutput* out, std::initializer_list<Text> parts) noexcept {
   size_t len = 0;
-  for (std::string_view part : parts) len += part.size();
+  for (Text part : parts) len += part.size();
   out->message = static_cast<char*>(std::malloc(len + 1));
   if (out->message == nullptr) return;
   size_t at = 0;
-  for (std::string_view part : parts) {
+  for (Text part : parts) {
     if (!part.empty()) std::memcpy(out->message + at, part.data(), part.size());
     at += part.size();
   }
@@ -132,12 +143,15 @@ int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream 
               QuarloOutput* out) noexcept {
   *out = QuarloOutput{};
   try {
+    // Everything the call builds lives until its result has been written
+    // out below.
+    ArenaScope arena;
     StackScope stack;
     BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);
     TokenStream result = expand(op, from_records(args), from_records(item));
-    std::vector<QuarloOutToken> records;
-    std::string text;
+    List<QuarloOutToken> records;
+    List<char> text;
     out->top_level = write_out_records(result, records, text);
     out->tokens = copy_out(records.data(), records.size());
     out->len = records.size();
@@ -150,7 +164,14 @@ int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream 
     return QUARLO_ABORT;
   } catch (HostFailure& failure) {
     quarlo_free_output(out);
-    set_message(out, {INTERNAL_ERROR, failure.message});
+    char digits[24];
+    set_message(out, {INTERNAL_ERROR, failure.message, decimal(failure.number, digits)});
+  } catch (InternalError& error) {
+    quarlo_free_output(out);
+    char digits[24];
+    Text number = decimal(error.number, digits);
+    set_message(out, {INTERNAL_ERROR, "the macro core failed: ", error.what, number,
+                      number.empty() ? Text() : Text(error.after)});
   } catch (std::bad_alloc&) {
     quarlo_free_output(out);
     set_message(out, {INTERNAL_ERROR, "the macro core ran out of memory"});

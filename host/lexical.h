@@ -1,9 +1,6 @@
-// Lexical facts of the language, each from its one table: punctuation
-// characters, keywords that name path segments, names that cannot be raw,
-// keywords of the later editions only.
+// The punctuation characters of the language, from their one table: the
+// bridge checks punctuation records against them.
 #pragma once
-
-#include <string_view>
 
 namespace quarlo::host {
 
@@ -17,33 +14,6 @@ inline constexpr char PUNCT_CHARS[] = {
 constexpr bool is_punct_char(char32_t c) {
   for (const char* p = PUNCT_CHARS; *p != 0; ++p)
     if (static_cast<unsigned char>(*p) == c) return true;
-  return false;
-}
-
-// `crate`, `self`, `Self`, `super` and `$crate`.
-constexpr bool is_path_keyword(std::string_view text) {
-#define QUARLO_PATH_KEYWORD(word) \
-  if (text == word) return true;
-#include "host/path_keywords.def"
-#undef QUARLO_PATH_KEYWORD
-  return false;
-}
-
-// Whether `r#` + `name` is refused.
-constexpr bool cannot_be_raw(std::string_view name) {
-#define QUARLO_NOT_RAW(word) \
-  if (name == word) return true;
-#include "host/not_raw.def"
-#undef QUARLO_NOT_RAW
-  return false;
-}
-
-// `gen`: a keyword from the 2024 edition on, an identifier before.
-constexpr bool is_edition_keyword(std::string_view text) {
-#define QUARLO_EDITION_KEYWORD(word) \
-  if (text == word) return true;
-#include "host/edition_keywords.def"
-#undef QUARLO_EDITION_KEYWORD
   return false;
 }
 

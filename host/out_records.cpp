@@ -3,9 +3,9 @@
 #include "host/out_records.h"
 
 #include <cstdint>
-#include <string_view>
 
 #include "host/lexical.h"
+#include "host/text_view.h"
 
 namespace quarlo::host {
 namespace {
@@ -44,7 +44,7 @@ inline bool ascii_digit(char c) { return char_class(c) == DIGIT; }
 inline bool lone_punct_char(char c) { return char_class(c) == PUNCT; }
 
 // A stack for the walks below: the usual depths live in the walk's own frame,
-// deeper nesting spills to the heap, so that a typical result allocates
+// deeper nesting spills to the arena, so that a typical result allocates
 // nothing for its walks.
 template <typename T>
 class WalkStack {
@@ -53,7 +53,9 @@ class WalkStack {
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
   // Valid until the next push.
-  T& back() { return size_ <= INLINE ? inline_[size_ - 1] : spill_[size_ - 1 - INLINE]; }
+  T& back() {
+    return size_ <= INLINE ? inline_[size_ - 1] : spill_.unshared_data()[size_ - 1 - INLINE];
+  }
   void push(const T& frame) {
     if (size_ < INLINE) {
       inline_[size_] = frame;
@@ -64,19 +66,19 @@ class WalkStack {
   }
   void pop() {
     --size_;
-    if (size_ >= INLINE) spill_.pop_back();
+    if (size_ >= INLINE) spill_.truncate(spill_.size() - 1);
   }
 
  private:
   static constexpr size_t INLINE = 16;
   T inline_[INLINE];
-  std::vector<T> spill_;
+  List<T> spill_;
   size_t size_ = 0;
 };
 
 // `"…"` from `open` on: the first unescaped quote closes it, and closes the
 // whole text.
-bool quoted_to_end(std::string_view text, size_t open, char quote) {
+bool quoted_to_end(Text text, size_t open, char quote) {
   if (text.size() < open + 2 || text[open] != quote || text.back() != quote) return false;
   size_t i = open + 1;
   size_t end = text.size() - 1;
@@ -95,7 +97,7 @@ bool quoted_to_end(std::string_view text, size_t open, char quote) {
 
 // A number: digits, letters and `_`, with at most one `.` that a digit
 // follows, and no signs (an exponent's sign would read as punctuation).
-bool number_as_text(std::string_view text) {
+bool number_as_text(Text text) {
   bool radix =
       text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b');
   bool dot = false;
@@ -125,8 +127,7 @@ bool punct_as_text(const TokenStream& stream, size_t i) {
   const TokenTree& next = stream[i + 1];
   if (next.span() != Span::call_site()) return false;
   if (c == '\'') {
-    return next.is_ident() && next.text().compare(0, 2, "r#") != 0 &&
-           ident_writes_as_text(next.text());
+    return next.is_ident() && !next.text().starts_with("r#") && ident_writes_as_text(next.text());
   }
   if (!next.is_punct() || next.punct_char() == '\'') return false;
   // `//` and `/*` would open a comment.
@@ -207,7 +208,7 @@ char close_char(Delimiter delim) {
 // all: a space between two trees except after joint punctuation, and between
 // punctuation and the closing delimiter after it (`, }`), which some hosts'
 // lexers would otherwise read as joint.
-void write_text(const TokenStream& stream, size_t begin, size_t end, std::string& text) {
+void write_text(const TokenStream& stream, size_t begin, size_t end, List<char>& text) {
   struct Frame {
     const TokenStream* stream;
     size_t next;
@@ -222,23 +223,23 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, std::string
       stack.pop();
       if (!stack.empty()) {
         const TokenTree& group = (*stack.back().stream)[stack.back().next - 1];
-        if (after_punct) text += ' ';
-        text += close_char(group.delimiter());
+        if (after_punct) text.push_back(' ');
+        text.push_back(close_char(group.delimiter()));
         joint = false;
         after_punct = false;
       }
       continue;
     }
     const TokenTree& tree = (*frame.stream)[frame.next++];
-    if (!joint) text += ' ';
+    if (!joint) text.push_back(' ');
     if (tree.is_group()) {
-      text += open_char(tree.delimiter());
+      text.push_back(open_char(tree.delimiter()));
       joint = true;
       after_punct = false;
       stack.push(Frame{&tree.stream(), 0, tree.stream().size()});
       continue;
     }
-    text += tree.text();
+    text.append(tree.text().data(), tree.text().size());
     after_punct = tree.is_punct();
     joint = after_punct && tree.spacing() == Spacing::Joint;
   }
@@ -250,9 +251,9 @@ constexpr size_t TYPICAL_TEXT = 512;
 
 }  // namespace
 
-bool ident_writes_as_text(std::string_view text) {
-  std::string_view name = text;
-  if (name.compare(0, 2, "r#") == 0) {
+bool ident_writes_as_text(Text text) {
+  Text name = text;
+  if (name.starts_with("r#")) {
     name.remove_prefix(2);
     if (name == "_" || name == "crate" || name == "self" || name == "super" || name == "Self")
       return false;
@@ -263,7 +264,7 @@ bool ident_writes_as_text(std::string_view text) {
   return true;
 }
 
-bool literal_writes_as_text(std::string_view text) {
+bool literal_writes_as_text(Text text) {
   if (text.empty()) return false;
   if (ascii_digit(text[0])) return number_as_text(text);
   // `c"…"` lexes as one literal only from the 2021 edition on; it goes as a
@@ -274,8 +275,8 @@ bool literal_writes_as_text(std::string_view text) {
   return false;
 }
 
-size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                         std::string& text, size_t min_run) {
+size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
+                         size_t min_run) {
   // Room for a typical result at once: growing a vector copies it.
   out.reserve(out.size() + stream.size() + TYPICAL_RECORDS);
   text.reserve(text.size() + TYPICAL_TEXT);
@@ -295,7 +296,7 @@ size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>&
       continue;
     }
     if (frame.record != ROOT) {
-      ++out[frame.record].count;
+      ++out.unshared_data()[frame.record].count;
     } else {
       ++top_level;
     }
@@ -332,7 +333,7 @@ size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>&
       rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
       rec.text_offset = text.size();
       rec.text_len = tree.text().size();
-      text += tree.text();
+      text.append(tree.text().data(), tree.text().size());
       out.push_back(rec);
       continue;
     }

@@ -3,11 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "host/ffi.h"
+#include "host/list.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -18,17 +17,17 @@ constexpr size_t MIN_TEXT_RUN = 4;
 
 // Whether `text`, written alone, lexes back as exactly the one literal it
 // spells (conservatively: some valid literals answer no and go as records).
-bool literal_writes_as_text(std::string_view text);
+bool literal_writes_as_text(Text text);
 
 // Whether `text` lexes back as exactly the one identifier it spells.
-bool ident_writes_as_text(std::string_view text);
+bool ident_writes_as_text(Text text);
 
 // Appends the records of `stream` in prefix order to `out` and their texts to
 // `text`, without recursing on nesting depth. Consecutive trees that carry
 // the call site and read back exactly from source text go as one
 // QUARLO_TEXT record of at least `min_run` trees (counted inside groups too).
 // Returns how many of the records added stand at the top level.
-size_t write_out_records(const TokenStream& stream, std::vector<QuarloOutToken>& out,
-                         std::string& text, size_t min_run = MIN_TEXT_RUN);
+size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
+                         size_t min_run = MIN_TEXT_RUN);
 
 }  // namespace quarlo::host

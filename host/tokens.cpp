@@ -1,134 +1,98 @@
 // Token trees and streams, lazily opened host groups, and the abort path.
 #include "host/tokens.h"
 
-#include <cstring>
-#include <exception>
 #include <new>
+
+#include "host/abort.h"
 
 namespace quarlo::host {
 namespace {
 thread_local Host* current_host = nullptr;
 
-// Where the characters of a shared text go: right after its header.
-void* memory_after(SharedText* shared) { return shared + 1; }
-
-struct InternalError : std::exception {
-  explicit InternalError(const char* what) : what_(what) {}
-  const char* what() const noexcept override { return what_; }
-  const char* what_;
+// Every byte, at its own index: the text of a punctuation tree.
+struct ByteTable {
+  char at[256];
 };
+constexpr ByteTable make_byte_table() {
+  ByteTable table{};
+  for (int i = 0; i < 256; ++i) table.at[i] = static_cast<char>(i);
+  return table;
+}
+constexpr ByteTable BYTES = make_byte_table();
+
 }  // namespace
 
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
-UnicodeVersion host_unicode_version() {
-  return current_host != nullptr ? current_host->unicode_version() : xid::TABLE_VERSION;
+Maybe<UnicodeVersion> host_unicode_version() {
+  if (current_host == nullptr) return nothing;
+  return current_host->unicode_version();
 }
 
-void abort_macro(std::string message) { throw MacroAbort{std::move(message)}; }
+void abort_macro(const char* message) { throw MacroAbort{message}; }
 
-void internal_error(const char* what) { throw InternalError(what); }
-
-TokenStream::TokenStream(const TokenStream& other) = default;
-TokenStream& TokenStream::operator=(const TokenStream& other) = default;
+void internal_error(const char* what) { throw InternalError{what}; }
 
 void TokenStream::extend(const TokenStream& other) {
-  trees_.insert(trees_.end(), other.trees_.begin(), other.trees_.end());
-}
-
-void TokenStream::extend(TokenStream&& other) {
+  // An empty stream takes the other's storage, shared until either appends.
   if (trees_.empty()) {
-    trees_ = std::move(other.trees_);
+    trees_ = other.trees_;
     return;
   }
-  trees_.reserve(trees_.size() + other.trees_.size());
-  for (auto& tree : other.trees_) trees_.push_back(std::move(tree));
+  trees_.append(other.data(), other.size());
 }
 
-TokenTree TokenTree::leaf(TokenKind kind, std::string_view text, Span span) {
+TokenTree TokenTree::ident(Text text, Span span) {
+  return fixed(TokenKind::Ident, arena_copy(text), span);
+}
+
+TokenTree TokenTree::literal(Text text, Span span) {
+  return fixed(TokenKind::Literal, arena_copy(text), span);
+}
+
+TokenTree TokenTree::fixed(TokenKind kind, Text text, Span span) {
   TokenTree t;
-  t.head_.kind = kind;
-  t.head_.span = span;
-  t.head_.len = static_cast<uint32_t>(text.size());
-  if (text.size() <= INLINE_TEXT) {
-    if (!text.empty()) std::memcpy(t.repr_.chars, text.data(), text.size());
-    return t;
-  }
-  void* memory = ::operator new(sizeof(SharedText) + text.size());
-  SharedText* shared = new (memory) SharedText{1, t.head_.len};
-  std::memcpy(memory_after(shared), text.data(), text.size());
-  t.repr_.shared = shared;
-  t.head_.storage = Storage::Shared;
-  return t;
-}
-
-TokenTree TokenTree::ident(std::string_view text, Span span) {
-  return leaf(TokenKind::Ident, text, span);
-}
-
-TokenTree TokenTree::literal(std::string_view text, Span span) {
-  return leaf(TokenKind::Literal, text, span);
-}
-
-TokenTree TokenTree::fixed(TokenKind kind, std::string_view text, Span span) {
-  TokenTree t;
-  t.head_.kind = kind;
-  t.head_.span = span;
-  t.head_.len = static_cast<uint32_t>(text.size());
-  t.head_.storage = Storage::Fixed;
-  t.repr_.fixed = text.data();
+  t.kind_ = kind;
+  t.span_ = span;
+  t.len_ = static_cast<uint32_t>(text.size());
+  t.text_ = text.data();
   return t;
 }
 
 TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
   TokenTree t;
-  t.head_.kind = TokenKind::Punct;
-  t.head_.spacing = spacing;
-  t.head_.span = span;
-  t.head_.len = 1;
-  t.repr_.chars[0] = ch;
+  t.kind_ = TokenKind::Punct;
+  t.spacing_ = spacing;
+  t.punct_ = ch;
+  t.span_ = span;
+  t.len_ = 1;
+  t.text_ = &BYTES.at[static_cast<unsigned char>(ch)];
   return t;
 }
 
-TokenTree TokenTree::group(Delimiter delim, TokenStream stream, Span span) {
+TokenTree TokenTree::group(Delimiter delim, const TokenStream& stream, Span span) {
   TokenTree t;
-  t.head_.kind = TokenKind::Group;
-  t.head_.delim = delim;
-  t.head_.span = span;
-  t.repr_.body = new GroupBody{NO_GROUP_HANDLE, true, 1, std::move(stream)};
-  t.head_.storage = Storage::Group;
+  t.kind_ = TokenKind::Group;
+  t.delim_ = delim;
+  t.span_ = span;
+  t.body_ = new (arena_allocate(sizeof(GroupBody))) GroupBody{NO_GROUP_HANDLE, true, stream};
   return t;
 }
 
 TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) {
   TokenTree t;
-  t.head_.kind = TokenKind::Group;
-  t.head_.delim = delim;
-  t.head_.span = span;
-  t.repr_.body = new GroupBody{handle, false, 1, TokenStream()};
-  t.head_.storage = Storage::Group;
+  t.kind_ = TokenKind::Group;
+  t.delim_ = delim;
+  t.span_ = span;
+  t.body_ = new (arena_allocate(sizeof(GroupBody))) GroupBody{handle, false, TokenStream()};
   return t;
 }
 
-void TokenTree::release_slow() {
-  if (head_.storage == Storage::Shared) {
-    SharedText* shared = repr_.shared;
-    if (--shared->refs == 0) {
-      shared->~SharedText();
-      ::operator delete(shared);
-    }
-  } else {
-    GroupBody* body = repr_.body;
-    if (--body->refs == 0) delete body;
-  }
-  forget();
-}
-
 const TokenStream& TokenTree::stream() const {
-  if (head_.storage != Storage::Group)
+  if (kind_ != TokenKind::Group)
     internal_error("the contents of a token tree that is not a group were asked for");
-  GroupBody& body = *repr_.body;
+  GroupBody& body = *body_;
   if (!body.loaded) {
     if (current_host == nullptr)
       abort_macro("internal error: a host group was opened without a host");
@@ -139,8 +103,8 @@ const TokenStream& TokenTree::stream() const {
 }
 
 GroupHandle TokenTree::unchanged_handle() const {
-  if (head_.storage != Storage::Group) return NO_GROUP_HANDLE;
-  return repr_.body->handle;
+  if (kind_ != TokenKind::Group) return NO_GROUP_HANDLE;
+  return body_->handle;
 }
 
 }  // namespace quarlo::host

@@ -1,16 +1,18 @@
 // The token model every macro works on: spans as handles, token trees and
-// streams held by value. Group contents may live on the compiler's side until
-// someone opens them; an unopened or unchanged group goes back as it came.
+// streams as small values that copy as plain bytes. Their texts, group
+// contents and stream storage live in the per-call arena (host/arena.h), or
+// with the host for texts it sent; group contents may stay on the
+// compiler's side until someone opens them, and an unopened or unchanged
+// group goes back as it came.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
-#include "host/xid.h"
+#include "host/list.h"
+#include "host/maybe.h"
+#include "host/text_view.h"
+#include "host/unicode_version.h"
 
 namespace quarlo::host {
 
@@ -46,138 +48,47 @@ enum class Delimiter : uint8_t { Parenthesis, Brace, Bracket, None };
 using GroupHandle = uint32_t;
 constexpr GroupHandle NO_GROUP_HANDLE = 0;
 
-class TokenTree;
+class TokenStream;
+struct GroupBody;
 
-// An ordered sequence of token trees. Copies are independent values.
-class TokenStream {
- public:
-  TokenStream() = default;
-  // A copy walks every tree: defined once, in tokens.cpp, rather than
-  // expanded inline wherever a stream or a value holding one is copied.
-  // Moves and the destructor stay inline: most streams destroyed are empty
-  // or moved from, which the compiler sees at the call site.
-  TokenStream(const TokenStream& other);
-  TokenStream(TokenStream&& other) noexcept = default;
-  TokenStream& operator=(const TokenStream& other);
-  TokenStream& operator=(TokenStream&& other) noexcept = default;
-  ~TokenStream() = default;
-
-  // Defined after TokenTree: clang instantiates the constexpr members of
-  // std::vector where they are named, and they need the complete type.
-  bool is_empty() const;
-  size_t size() const;
-  const TokenTree& operator[](size_t i) const;
-  const TokenTree& front() const;
-  const TokenTree& back() const;
-
-  std::vector<TokenTree>::const_iterator begin() const;
-  std::vector<TokenTree>::const_iterator end() const;
-
-  void push(TokenTree&& tree);
-  void push(const TokenTree& tree);
-  void extend(const TokenStream& other);
-  void extend(TokenStream&& other);
-  void reserve(size_t n);
-  void clear();
-
-  std::vector<TokenTree>& trees() { return trees_; }
-  const std::vector<TokenTree>& trees() const { return trees_; }
-
- private:
-  std::vector<TokenTree> trees_;
-};
-
-// The contents of a group, shared between copies; never changed once made,
-// so `handle`, the host's original group, describes them for good. `refs`
-// counts the trees sharing it; the count is not atomic, as the trees of one
-// macro call stay on the thread running it.
-struct GroupBody {
-  GroupHandle handle = NO_GROUP_HANDLE;
-  bool loaded = true;
-  uint32_t refs = 1;
-  TokenStream stream;
-};
-
-// Leaf text that does not fit in a tree: counted by the trees sharing it,
-// the characters following the header.
-struct SharedText {
-  uint32_t refs;
-  uint32_t len;
-  const char* chars() const { return reinterpret_cast<const char*>(this + 1); }
-};
-
-// Copies are cheap: text that outlives the call (`fixed`) is pointed at,
-// other short leaf text lives in the tree, longer text and group contents
-// are shared by counting. The counts are not atomic, as the trees of one macro
-// call stay on the thread running it.
+// One token tree. A leaf points at its text (the host's, the program's own
+// or the arena's), a group at its body in the arena; copies share them, and
+// as neither is ever changed, a copy is a separate value.
 class TokenTree {
  public:
-  static TokenTree ident(std::string_view text, Span span = Span::call_site());
+  static TokenTree ident(Text text, Span span = Span::call_site());
   static TokenTree punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
-  static TokenTree literal(std::string_view text, Span span = Span::call_site());
-  // An identifier or literal whose text lives at least as long as every copy
-  // of the tree (a string literal of the program): kept, not copied.
-  static TokenTree fixed(TokenKind kind, std::string_view text, Span span = Span::call_site());
-  static TokenTree group(Delimiter delim, TokenStream stream, Span span = Span::call_site());
+  static TokenTree literal(Text text, Span span = Span::call_site());
+  // An identifier or literal whose text lives at least as long as the call
+  // (a string literal of the program, or the host's text): pointed at, not
+  // copied.
+  static TokenTree fixed(TokenKind kind, Text text, Span span = Span::call_site());
+  static TokenTree group(Delimiter delim, const TokenStream& stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
 
   TokenTree() = default;
-  TokenTree(const TokenTree& other) : head_(other.head_), repr_(other.repr_) { retain(); }
-  TokenTree(TokenTree&& other) noexcept : head_(other.head_), repr_(other.repr_) { other.forget(); }
-  TokenTree& operator=(const TokenTree& other) {
-    // Read before releasing, and counted first: `other` may be this tree.
-    Head head = other.head_;
-    Repr repr = other.repr_;
-    other.retain();
-    release();
-    head_ = head;
-    repr_ = repr;
-    return *this;
-  }
-  TokenTree& operator=(TokenTree&& other) noexcept {
-    if (this != &other) {
-      release();
-      head_ = other.head_;
-      repr_ = other.repr_;
-      other.forget();
-    }
-    return *this;
-  }
-  ~TokenTree() { release(); }
 
-  TokenKind kind() const { return head_.kind; }
-  bool is_ident() const { return head_.kind == TokenKind::Ident; }
-  bool is_punct() const { return head_.kind == TokenKind::Punct; }
-  bool is_literal() const { return head_.kind == TokenKind::Literal; }
-  bool is_group() const { return head_.kind == TokenKind::Group; }
+  TokenKind kind() const { return kind_; }
+  bool is_ident() const { return kind_ == TokenKind::Ident; }
+  bool is_punct() const { return kind_ == TokenKind::Punct; }
+  bool is_literal() const { return kind_ == TokenKind::Literal; }
+  bool is_group() const { return kind_ == TokenKind::Group; }
 
-  bool is_ident(std::string_view text) const { return is_ident() && this->text() == text; }
-  bool is_punct(char ch) const { return is_punct() && repr_.chars[0] == ch; }
-  bool is_group(Delimiter delim) const { return is_group() && head_.delim == delim; }
+  bool is_ident(Text text) const { return is_ident() && this->text() == text; }
+  bool is_punct(char ch) const { return is_punct() && punct_ == ch; }
+  bool is_group(Delimiter delim) const { return is_group() && delim_ == delim; }
 
-  Span span() const { return head_.span; }
-  void set_span(Span span) { head_.span = span; }
+  Span span() const { return span_; }
+  void set_span(Span span) { span_ = span; }
 
   // Identifier text (raw identifiers keep their `r#`), literal as written,
   // or the one punctuation character; empty for a group.
-  std::string_view text() const {
-    switch (head_.storage) {
-      case Storage::Inline:
-        return {repr_.chars, head_.len};
-      case Storage::Fixed:
-        return {repr_.fixed, head_.len};
-      case Storage::Shared:
-        return {repr_.shared->chars(), head_.len};
-      case Storage::Group:
-        break;
-    }
-    return {};
-  }
-  char punct_char() const { return head_.len == 0 ? '\0' : text()[0]; }
-  Spacing spacing() const { return head_.spacing; }
-  void set_spacing(Spacing spacing) { head_.spacing = spacing; }
-  Delimiter delimiter() const { return head_.delim; }
+  Text text() const { return kind_ == TokenKind::Group ? Text() : Text(text_, len_); }
+  char punct_char() const { return punct_; }
+  Spacing spacing() const { return spacing_; }
+  void set_spacing(Spacing spacing) { spacing_ = spacing; }
+  Delimiter delimiter() const { return delim_; }
 
   // Group contents; opening a host group fetches its tokens once. An internal
   // error on any other tree.
@@ -186,68 +97,81 @@ class TokenTree {
   GroupHandle unchanged_handle() const;
 
  private:
-  // Where the text or contents are: which member of `Repr` is live.
-  enum class Storage : uint8_t { Inline, Fixed, Shared, Group };
-  static constexpr size_t INLINE_TEXT = 16;
-
-  struct Head {
-    TokenKind kind = TokenKind::Ident;
-    Spacing spacing = Spacing::Alone;
-    Delimiter delim = Delimiter::None;
-    Storage storage = Storage::Inline;
-    Span span;
-    uint32_t len = 0;  // of the text
+  TokenKind kind_ = TokenKind::Ident;
+  Spacing spacing_ = Spacing::Alone;
+  Delimiter delim_ = Delimiter::None;
+  char punct_ = '\0';
+  Span span_;
+  uint32_t len_ = 0;  // of the text
+  union {
+    const char* text_ = "";
+    GroupBody* body_;
   };
-  union Repr {
-    char chars[INLINE_TEXT];
-    const char* fixed;
-    SharedText* shared;
-    GroupBody* body;  // one of its `refs`
-  };
-
-  static TokenTree leaf(TokenKind kind, std::string_view text, Span span);
-  // After a move: owns nothing, and reads as a default tree (an empty
-  // identifier), whatever it was before.
-  void forget() { head_ = Head{}; }
-  void retain() const;
-  void release();
-  void release_slow();
-
-  Head head_;
-  Repr repr_ = {};
 };
 
-inline void TokenTree::retain() const {
-  if (head_.storage == Storage::Shared) {
-    ++repr_.shared->refs;
-  } else if (head_.storage == Storage::Group) {
-    ++repr_.body->refs;
-  }
-}
+// A run of trees of a stream, read-only.
+struct TreeRange {
+  const TokenTree* first = nullptr;
+  size_t count = 0;
 
-inline void TokenTree::release() {
-  if (head_.storage == Storage::Shared || head_.storage == Storage::Group) release_slow();
-}
+  const TokenTree* begin() const { return first; }
+  const TokenTree* end() const { return first + count; }
+  const TokenTree& operator[](size_t i) const { return first[i]; }
+  const TokenTree& front() const { return first[0]; }
+  const TokenTree& back() const { return first[count - 1]; }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+};
 
-inline bool TokenStream::is_empty() const { return trees_.empty(); }
-inline size_t TokenStream::size() const { return trees_.size(); }
-inline const TokenTree& TokenStream::operator[](size_t i) const { return trees_[i]; }
-inline const TokenTree& TokenStream::front() const { return trees_.front(); }
-inline const TokenTree& TokenStream::back() const { return trees_.back(); }
-inline std::vector<TokenTree>::const_iterator TokenStream::begin() const { return trees_.begin(); }
-inline std::vector<TokenTree>::const_iterator TokenStream::end() const { return trees_.end(); }
-inline void TokenStream::push(TokenTree&& tree) {
-  // Most streams built here are short: start with room for a few trees
-  // rather than growing one by one.
-  if (trees_.capacity() == 0) trees_.reserve(8);
-  trees_.push_back(std::move(tree));
-}
-inline void TokenStream::push(const TokenTree& tree) {
-  if (trees_.capacity() == 0) trees_.reserve(8);
-  trees_.push_back(tree);
-}
-inline void TokenStream::reserve(size_t n) { trees_.reserve(n); }
-inline void TokenStream::clear() { trees_.clear(); }
+// Trees of a stream to change in place (see `TokenStream::mutable_trees`).
+struct TreeSpan {
+  TokenTree* first;
+  size_t count;
+
+  TokenTree* begin() const { return first; }
+  TokenTree* end() const { return first + count; }
+  TokenTree& operator[](size_t i) const { return first[i]; }
+  TokenTree& front() const { return first[0]; }
+  TokenTree& back() const { return first[count - 1]; }
+  size_t size() const { return count; }
+};
+
+// An ordered sequence of token trees. Copies are separate values: they
+// share storage until one of them appends, which then goes to a buffer of
+// its own unless it was the last to append to the shared one.
+class TokenStream {
+ public:
+  TokenStream() = default;
+
+  bool is_empty() const { return trees_.empty(); }
+  size_t size() const { return trees_.size(); }
+  const TokenTree& operator[](size_t i) const { return trees_[i]; }
+  const TokenTree& front() const { return trees_.front(); }
+  const TokenTree& back() const { return trees_.back(); }
+  const TokenTree* data() const { return trees_.data(); }
+  const TokenTree* begin() const { return trees_.begin(); }
+  const TokenTree* end() const { return trees_.end(); }
+  const List<TokenTree>& trees() const { return trees_; }
+
+  void push(const TokenTree& tree) { trees_.push_back(tree); }
+  void extend(const TokenStream& other);
+  void reserve(size_t n) { trees_.reserve(n); }
+  void truncate(size_t n) { trees_.truncate(n); }
+  void clear() { trees_.clear(); }
+  // The trees, to change in place; no copy of the stream sees the change.
+  TreeSpan mutable_trees() { return TreeSpan{trees_.mutable_data(), trees_.size()}; }
+
+ private:
+  List<TokenTree> trees_;
+};
+
+// The contents of a group, in the arena; never changed once made, so
+// `handle`, the host's original group, describes them for good.
+struct GroupBody {
+  GroupHandle handle = NO_GROUP_HANDLE;
+  bool loaded = true;
+  TokenStream stream;
+};
 
 // Where a host group's tokens come from. The compiler bridge installs one for
 // the length of a macro call; without one, every group is already loaded.
@@ -256,12 +180,13 @@ class Host {
   virtual ~Host() = default;
   virtual TokenStream open_group(GroupHandle handle) = 0;
   // The Unicode of the compiler's lexer, which makes identifiers of the
-  // core's text.
-  virtual UnicodeVersion unicode_version() const { return xid::TABLE_VERSION; }
+  // core's text; nothing when the host does not tell.
+  virtual Maybe<UnicodeVersion> unicode_version() const { return nothing; }
 };
 
-// The Unicode of the installed host's lexer; the tables' own without one.
-UnicodeVersion host_unicode_version();
+// The Unicode of the installed host's lexer; nothing without one, or when it
+// does not tell.
+Maybe<UnicodeVersion> host_unicode_version();
 
 // Installs `host` for the current thread until destroyed.
 class HostScope {
@@ -275,16 +200,14 @@ class HostScope {
   Host* previous_;
 };
 
-// Stops the expansion with a message; the host reports the call as failed.
-[[noreturn]] void abort_macro(std::string message);
+// Stops the expansion with a message (text of the program, which outlives
+// the call); the host reports the call as failed. Throws `MacroAbort`
+// (host/abort.h).
+[[noreturn]] void abort_macro(const char* message);
 
 // A check of the core's own logic failed: throws the internal error that the
 // C ABI reports as a failed call ("internal error: the macro core failed: "
 // and `what`), so that no bug in the core ends the compiler.
 [[noreturn]] void internal_error(const char* what);
-
-struct MacroAbort {
-  std::string message;
-};
 
 }  // namespace quarlo::host

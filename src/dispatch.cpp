@@ -3,17 +3,14 @@
 // the bridge's calls with it.
 #include "src/dispatch.h"
 
-#include <stdexcept>
-#include <string>
-#include <utility>
-
-#include "host/error.h"
+#include "host/abort.h"
 #include "host/ffi.h"
 #include "host/serve.h"
 #include "src/entry/drivers.h"
 #include "src/macro_rows.h"
 #include "src/select/clean_pattern.h"
 #include "src/select/output_enum.h"
+#include "syntax/error.h"
 
 namespace quarlo {
 namespace {
@@ -25,17 +22,13 @@ using host::TokenStream;
 // The entry attributes for each set of the runtime's features: both
 // runtimes, the basic runtime alone, or neither.
 TokenStream main_rt_multi_thread(TokenStream args, TokenStream item) {
-  return entry::main(std::move(args), std::move(item), true);
+  return entry::main(args, item, true);
 }
-TokenStream main_rt(TokenStream args, TokenStream item) {
-  return entry::main(std::move(args), std::move(item), false);
-}
+TokenStream main_rt(TokenStream args, TokenStream item) { return entry::main(args, item, false); }
 TokenStream test_rt_multi_thread(TokenStream args, TokenStream item) {
-  return entry::test(std::move(args), std::move(item), true);
+  return entry::test(args, item, true);
 }
-TokenStream test_rt(TokenStream args, TokenStream item) {
-  return entry::test(std::move(args), std::move(item), false);
-}
+TokenStream test_rt(TokenStream args, TokenStream item) { return entry::test(args, item, false); }
 TokenStream main_no_rt(TokenStream, TokenStream) {
   return Error::at(Span::call_site(), "The #[quarlo::main] macro requires rt or rt-multi-thread.")
       .to_compile_error();
@@ -51,8 +44,8 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
   // Every row is a case and there is no default: a row without its case is
   // a compiler warning.
   switch (static_cast<MacroRow>(row)) {
-#define QUARLO_CALL_ATTRIBUTE(handler) handler(std::move(args), std::move(item))
-#define QUARLO_CALL_FUNCTION(handler) handler(std::move(args))
+#define QUARLO_CALL_ATTRIBUTE(handler) handler(args, item)
+#define QUARLO_CALL_FUNCTION(handler) handler(args)
 #define QUARLO_MACRO(name, rust_name, kind, handler) \
   case ROW_##name:                                   \
     return QUARLO_CALL_##kind(handler);
@@ -61,8 +54,8 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
 #undef QUARLO_CALL_FUNCTION
 #undef QUARLO_CALL_ATTRIBUTE
   }
-  throw std::out_of_range("the bridge asked for macro row " + std::to_string(row) +
-                          ", which the table does not have");
+  throw host::InternalError{"the bridge asked for macro row ", row,
+                            ", which the table does not have"};
 }
 
 }  // namespace quarlo

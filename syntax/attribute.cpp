@@ -1,14 +1,12 @@
 // Reading outer and inner attributes, and printing them in either style.
 #include "syntax/attribute.h"
 
-#include <utility>
-
 namespace quarlo::syntax {
 namespace {
 
 // Zero or more attributes of one style.
-ParseResult<std::vector<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
-  std::vector<Attribute> attrs;
+ParseResult<List<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
+  List<Attribute> attrs;
   Cursor c = at;
   while (c.punct('#')) {
     Cursor after_pound = c.next();
@@ -16,10 +14,10 @@ ParseResult<std::vector<Attribute>> parse_attributes(const Cursor& at, AttrStyle
     if (inner != (style == AttrStyle::Inner)) break;
     if (!(inner ? after_pound.next() : after_pound).group(Delimiter::Bracket)) break;
     QUARLO_TRY(attr, parse_attribute(c));
-    attrs.push_back(std::move(attr.value));
+    attrs.push_back(attr.value);
     c = attr.rest;
   }
-  return Step<std::vector<Attribute>>{std::move(attrs), c};
+  return Step<List<Attribute>>{attrs, c};
 }
 
 }  // namespace
@@ -40,7 +38,7 @@ void Attribute::to_outer_tokens(TokenStream& out) const {
   // The `#` of `#!` is glued to the `!`; on its own it stands alone.
   TokenTree hash = pound;
   hash.set_spacing(Spacing::Alone);
-  out.push(std::move(hash));
+  out.push(hash);
   out.push(bracket);
 }
 
@@ -64,17 +62,17 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
   Cursor content = bracket->inside;
   if (auto none = content.group(Delimiter::None); none && none->after.eof()) content = none->inside;
   QUARLO_TRY(path, parse_path(content, PathStyle::Meta));
-  attr.path = std::move(path.value);
+  attr.path = path.value;
   attr.args = path.rest.tokens_until(path.rest.advance(path.rest.remaining()));
-  if (auto meta = parse_meta(content); meta && meta->rest.eof()) attr.meta = std::move(meta->value);
-  return Step<Attribute>{std::move(attr), bracket->after};
+  if (auto meta = parse_meta(content); meta && meta->rest.eof()) attr.meta = meta->value;
+  return Step<Attribute>{attr, bracket->after};
 }
 
-ParseResult<std::vector<Attribute>> parse_outer_attributes(const Cursor& at) {
+ParseResult<List<Attribute>> parse_outer_attributes(const Cursor& at) {
   return parse_attributes(at, AttrStyle::Outer);
 }
 
-ParseResult<std::vector<Attribute>> parse_inner_attributes(const Cursor& at) {
+ParseResult<List<Attribute>> parse_inner_attributes(const Cursor& at) {
   return parse_attributes(at, AttrStyle::Inner);
 }
 

@@ -2,9 +2,7 @@
 // item where it is one, and printed back with their own trees and spans.
 #pragma once
 
-#include <optional>
-#include <vector>
-
+#include "host/maybe.h"
 #include "syntax/meta.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
@@ -16,15 +14,15 @@ enum class AttrStyle : uint8_t { Outer, Inner };
 struct Attribute {
   AttrStyle style = AttrStyle::Outer;
   TokenTree pound;
-  std::optional<TokenTree> bang;  // inner attributes only
-  TokenTree bracket;              // the bracket group, as read
+  Maybe<TokenTree> bang;  // inner attributes only
+  TokenTree bracket;      // the bracket group, as read
 
   // The content: its path, the trees after the path, and the content as a
   // meta item when it is one (`#[cfg_attr(a, b)]` is; `#[x y]` is not, but
   // still an attribute).
   Path path;
   TokenStream args;
-  std::optional<Meta> meta;
+  Maybe<Meta> meta;
 
   // The content is a path and nothing else.
   bool is_bare_path() const { return meta && meta->kind == MetaKind::Path; }
@@ -42,9 +40,9 @@ struct Attribute {
 ParseResult<Attribute> parse_attribute(const Cursor& at);
 
 // Zero or more `#[…]`; stops at the first tree that does not start one.
-ParseResult<std::vector<Attribute>> parse_outer_attributes(const Cursor& at);
+ParseResult<List<Attribute>> parse_outer_attributes(const Cursor& at);
 
 // Zero or more `#![…]`; stops at the first tree that does not start one.
-ParseResult<std::vector<Attribute>> parse_inner_attributes(const Cursor& at);
+ParseResult<List<Attribute>> parse_inner_attributes(const Cursor& at);
 
 }  // namespace quarlo::syntax

@@ -1,13 +1,11 @@
 // The token builder's appends.
 #include "syntax/builder.h"
 
-#include <vector>
-
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
 
-TokenBuilder& TokenBuilder::ident(std::string_view text, Span span) {
+TokenBuilder& TokenBuilder::ident(Text text, Span span) {
   out_.push(TokenTree::ident(text, span));
   return *this;
 }
@@ -17,19 +15,19 @@ TokenBuilder& TokenBuilder::punct(char ch, Spacing spacing, Span span) {
   return *this;
 }
 
-TokenBuilder& TokenBuilder::op(std::string_view chars, Span span) {
+TokenBuilder& TokenBuilder::op(Text chars, Span span) {
   for (size_t i = 0; i < chars.size(); ++i)
     out_.push(
         TokenTree::punct(chars[i], i + 1 < chars.size() ? Spacing::Joint : Spacing::Alone, span));
   return *this;
 }
 
-TokenBuilder& TokenBuilder::literal(std::string_view text, Span span) {
+TokenBuilder& TokenBuilder::literal(Text text, Span span) {
   out_.push(TokenTree::literal(text, span));
   return *this;
 }
 
-TokenBuilder& TokenBuilder::string(std::string_view value, Span span) {
+TokenBuilder& TokenBuilder::string(Text value, Span span) {
   out_.push(make_string_literal(value, span));
   return *this;
 }
@@ -49,10 +47,7 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
   TokenStream open[FixedText::MAX_DEPTH + 1];
   Delimiter delims[FixedText::MAX_DEPTH + 1] = {};
   size_t depth = 0;
-  std::vector<TokenTree>& top = out_.trees();
-  const size_t needed = top.size() + text.top_level();
-  if (top.capacity() < needed)
-    top.reserve(needed < 2 * top.capacity() ? 2 * top.capacity() : needed);
+  out_.reserve(out_.size() + text.top_level());
   for (const FixedText::Token& token : text) {
     TokenStream& into = depth == 0 ? out_ : open[depth];
     switch (token.kind) {
@@ -73,10 +68,10 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
         open[depth].reserve(token.len);
         break;
       case FixedText::Kind::Close: {
-        TokenTree group = TokenTree::group(delims[depth], std::move(open[depth]), span);
+        TokenTree group = TokenTree::group(delims[depth], open[depth], span);
         open[depth] = TokenStream();
         --depth;
-        (depth == 0 ? out_ : open[depth]).push(std::move(group));
+        (depth == 0 ? out_ : open[depth]).push(group);
         break;
       }
     }
@@ -85,7 +80,7 @@ TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
 }
 
 TokenBuilder& TokenBuilder::group(Delimiter delim, TokenStream inner, Span span) {
-  out_.push(TokenTree::group(delim, std::move(inner), span));
+  out_.push(TokenTree::group(delim, inner, span));
   return *this;
 }
 

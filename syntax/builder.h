@@ -5,12 +5,9 @@
 //   b.text("pub ( super ) enum Out <", span).repeat(names, ",", span, …);
 #pragma once
 
-#include <concepts>
 #include <cstdint>
-#include <string>
-#include <string_view>
-#include <utility>
 
+#include "host/text_view.h"
 #include "host/tokens.h"
 #include "syntax/fixed_text.h"
 
@@ -22,25 +19,19 @@ using host::Span;
 using host::TokenStream;
 using host::TokenTree;
 
-// A syntax node that prints itself: `node.to_tokens(out)` appends its trees.
-template <typename N>
-concept Printable = requires(const N& node, TokenStream& out) {
-  node.to_tokens(out);
-};
-
 class TokenBuilder {
  public:
   TokenBuilder() = default;
 
-  TokenBuilder& ident(std::string_view text, Span span = Span::call_site());
+  TokenBuilder& ident(Text text, Span span = Span::call_site());
   TokenBuilder& punct(char ch, Spacing spacing = Spacing::Alone, Span span = Span::call_site());
   // A multi-character operator such as "::" or "->": every character but the
   // last is joint.
-  TokenBuilder& op(std::string_view chars, Span span = Span::call_site());
+  TokenBuilder& op(Text chars, Span span = Span::call_site());
   // A literal as written in source, e.g. "1u8".
-  TokenBuilder& literal(std::string_view text, Span span = Span::call_site());
+  TokenBuilder& literal(Text text, Span span = Span::call_site());
   // A string literal whose value is `value` (escaped as needed).
-  TokenBuilder& string(std::string_view value, Span span = Span::call_site());
+  TokenBuilder& string(Text value, Span span = Span::call_site());
   // `<count>usize`.
   TokenBuilder& usize(uint64_t count, Span span = Span::call_site());
   // The identifier `true` or `false`.
@@ -53,20 +44,19 @@ class TokenBuilder {
 
   TokenBuilder& group(Delimiter delim, TokenStream inner, Span span = Span::call_site());
   TokenBuilder& group(Delimiter delim, TokenBuilder inner, Span span = Span::call_site()) {
-    return group(delim, std::move(inner).finish(), span);
+    return group(delim, inner.finish(), span);
   }
   // A group filled by `fill(TokenBuilder&)`.
   template <typename F>
-  requires std::invocable<F&, TokenBuilder&> TokenBuilder& group(Delimiter delim, Span span,
-                                                                 F&& fill) {
+  TokenBuilder& group(Delimiter delim, Span span, F&& fill) {
     TokenBuilder inner;
     fill(inner);
-    return group(delim, std::move(inner).finish(), span);
+    return group(delim, inner.finish(), span);
   }
 
   // Splices trees with their own spans.
   TokenBuilder& tree(TokenTree tree) {
-    out_.push(std::move(tree));
+    out_.push(tree);
     return *this;
   }
   TokenBuilder& splice(const TokenStream& tokens) {
@@ -74,10 +64,11 @@ class TokenBuilder {
     return *this;
   }
   TokenBuilder& splice(TokenStream&& tokens) {
-    out_.extend(std::move(tokens));
+    out_.extend(tokens);
     return *this;
   }
-  template <Printable N>
+  // A syntax node that prints itself: `n.to_tokens(out)` appends its trees.
+  template <typename N>
   TokenBuilder& node(const N& n) {
     n.to_tokens(out_);
     return *this;
@@ -98,7 +89,7 @@ class TokenBuilder {
 
   bool is_empty() const { return out_.is_empty(); }
   TokenStream& stream() { return out_; }
-  TokenStream finish() && { return std::move(out_); }
+  TokenStream finish() const { return out_; }
 
  private:
   TokenStream out_;

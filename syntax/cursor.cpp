@@ -2,22 +2,19 @@
 // block fragments.
 #include "syntax/cursor.h"
 
+#include "host/maybe.h"
+
 namespace quarlo::syntax {
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::token_tree() const {
-  if (eof()) return std::nullopt;
-  return std::pair{pos_, next()};
-}
-
-std::optional<std::pair<Cursor, Cursor>> Cursor::single_token_fragment() const {
-  if (eof() || !pos_->is_group(Delimiter::None)) return std::nullopt;
+Maybe<CursorPair> Cursor::single_token_fragment() const {
+  if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
   Cursor inner(pos_->stream(), pos_->span());
   while (inner.remaining() == 1 && inner.pos_->is_group(Delimiter::None))
     inner = Cursor(inner.pos_->stream(), inner.pos_->span());
   bool one_token = inner.remaining() == 1 ? inner.pos_->is_ident() || inner.pos_->is_literal()
                                           : inner.remaining() == 2 && inner.at_plain_lifetime();
-  if (!one_token) return std::nullopt;
-  return std::pair{inner, next()};
+  if (!one_token) return nothing;
+  return CursorPair{inner, next()};
 }
 
 bool Cursor::at_plain_lifetime() const {
@@ -26,69 +23,69 @@ bool Cursor::at_plain_lifetime() const {
 }
 
 template <typename Accept>
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::leaf(Accept accept) const {
-  if (eof()) return std::nullopt;
-  if (accept(*pos_)) return std::pair{pos_, next()};
+Maybe<TreeStep> Cursor::leaf(Accept accept) const {
+  if (eof()) return nothing;
+  if (accept(*pos_)) return TreeStep{pos_, next()};
   if (auto fragment = single_token_fragment(); fragment && accept(*fragment->first.pos_))
-    return std::pair{fragment->first.pos_, fragment->second};
-  return std::nullopt;
+    return TreeStep{fragment->first.pos_, fragment->second};
+  return nothing;
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::ident() const {
+Maybe<TreeStep> Cursor::ident() const {
   return leaf([](const TokenTree& t) { return t.is_ident(); });
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::keyword(std::string_view word) const {
+Maybe<TreeStep> Cursor::keyword(Text word) const {
   return leaf([word](const TokenTree& t) { return t.is_ident(word); });
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::punct(char ch) const {
-  if (eof() || !pos_->is_punct(ch)) return std::nullopt;
-  return std::pair{pos_, next()};
+Maybe<TreeStep> Cursor::punct(char ch) const {
+  if (eof() || !pos_->is_punct(ch)) return nothing;
+  return TreeStep{pos_, next()};
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::op(std::string_view chars) const {
-  if (chars.empty() || remaining() < chars.size()) return std::nullopt;
+Maybe<TreeStep> Cursor::op(Text chars) const {
+  if (chars.empty() || remaining() < chars.size()) return nothing;
   for (size_t i = 0; i < chars.size(); ++i) {
     const TokenTree& t = pos_[i];
-    if (!t.is_punct(chars[i])) return std::nullopt;
-    if (i + 1 < chars.size() && t.spacing() != Spacing::Joint) return std::nullopt;
+    if (!t.is_punct(chars[i])) return nothing;
+    if (i + 1 < chars.size() && t.spacing() != Spacing::Joint) return nothing;
   }
-  return std::pair{pos_, advance(chars.size())};
+  return TreeStep{pos_, advance(chars.size())};
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::literal() const {
+Maybe<TreeStep> Cursor::literal() const {
   return leaf([](const TokenTree& t) { return t.is_literal(); });
 }
 
-std::optional<std::pair<const TokenTree*, Cursor>> Cursor::lifetime() const {
-  if (at_plain_lifetime()) return std::pair{pos_, advance(2)};
+Maybe<TreeStep> Cursor::lifetime() const {
+  if (at_plain_lifetime()) return TreeStep{pos_, advance(2)};
   if (auto fragment = single_token_fragment(); fragment && fragment->first.at_plain_lifetime())
-    return std::pair{fragment->first.pos_, fragment->second};
-  return std::nullopt;
+    return TreeStep{fragment->first.pos_, fragment->second};
+  return nothing;
 }
 
-std::optional<Entered> Cursor::group(Delimiter delim) const {
-  if (eof() || !pos_->is_group(delim)) return std::nullopt;
+Maybe<Entered> Cursor::group(Delimiter delim) const {
+  if (eof() || !pos_->is_group(delim)) return nothing;
   return any_group();
 }
 
-std::optional<Entered> Cursor::any_group() const {
-  if (eof() || !pos_->is_group()) return std::nullopt;
+Maybe<Entered> Cursor::any_group() const {
+  if (eof() || !pos_->is_group()) return nothing;
   const TokenStream& inner = pos_->stream();
   return Entered{pos_, Cursor(inner, pos_->span()), next()};
 }
 
-std::optional<Entered> Cursor::block() const {
-  if (eof()) return std::nullopt;
+Maybe<Entered> Cursor::block() const {
+  if (eof()) return nothing;
   Cursor inner = *this;
   while (!inner.eof() && inner.pos_->is_group(Delimiter::None)) {
     Cursor inside(inner.pos_->stream(), inner.pos_->span());
-    if (inside.remaining() != 1) return std::nullopt;
+    if (inside.remaining() != 1) return nothing;
     inner = inside;
   }
   auto braces = inner.group(Delimiter::Brace);
-  if (!braces) return std::nullopt;
+  if (!braces) return nothing;
   braces->after = next();
   return braces;
 }

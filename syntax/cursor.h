@@ -11,14 +11,14 @@
 // `$t:ty`, `$p:pat`, ...) are left to the parsers, which keep their groups.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
+#include "host/maybe.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::syntax {
 
 using host::Delimiter;
+using host::List;
 using host::Spacing;
 using host::Span;
 using host::TokenKind;
@@ -26,6 +26,8 @@ using host::TokenStream;
 using host::TokenTree;
 
 struct Entered;
+struct TreeStep;
+struct CursorPair;
 
 class Cursor {
  public:
@@ -57,28 +59,26 @@ class Cursor {
     return c;
   }
 
-  // Any single token tree.
-  std::optional<std::pair<const TokenTree*, Cursor>> token_tree() const;
   // Any identifier (keywords included).
-  std::optional<std::pair<const TokenTree*, Cursor>> ident() const;
+  Maybe<TreeStep> ident() const;
   // The identifier `word` exactly.
-  std::optional<std::pair<const TokenTree*, Cursor>> keyword(std::string_view word) const;
+  Maybe<TreeStep> keyword(Text word) const;
   // One punctuation character.
-  std::optional<std::pair<const TokenTree*, Cursor>> punct(char ch) const;
+  Maybe<TreeStep> punct(char ch) const;
   // A multi-character operator such as "::", "->" or "..=": every character
   // but the last must be joint to the next.
-  std::optional<std::pair<const TokenTree*, Cursor>> op(std::string_view chars) const;
-  std::optional<std::pair<const TokenTree*, Cursor>> literal() const;
+  Maybe<TreeStep> op(Text chars) const;
+  Maybe<TreeStep> literal() const;
   // A lifetime: `'` joint followed by an identifier. Returns the `'`.
-  std::optional<std::pair<const TokenTree*, Cursor>> lifetime() const;
+  Maybe<TreeStep> lifetime() const;
 
   // A group with delimiter `delim`, opened.
-  std::optional<Entered> group(Delimiter delim) const;
+  Maybe<Entered> group(Delimiter delim) const;
   // Any group, opened.
-  std::optional<Entered> any_group() const;
+  Maybe<Entered> any_group() const;
   // A brace group, or one that a none-delimited group holds alone (through
   // nested ones), opened; `after` is after the outermost group.
-  std::optional<Entered> block() const;
+  Maybe<Entered> block() const;
 
   // The trees from this cursor up to `later` (a cursor further along the same
   // stream), copied.
@@ -92,17 +92,29 @@ class Cursor {
   // On a none-delimited group holding exactly one identifier, literal or
   // lifetime (through nested ones): the cursor over that token and the
   // cursor after the outermost group.
-  std::optional<std::pair<Cursor, Cursor>> single_token_fragment() const;
+  Maybe<CursorPair> single_token_fragment() const;
   // `'` joint, then an identifier.
   bool at_plain_lifetime() const;
   // The token at the cursor, or the one inside a single-token fragment there,
   // if `accept` takes it.
   template <typename Accept>
-  std::optional<std::pair<const TokenTree*, Cursor>> leaf(Accept accept) const;
+  Maybe<TreeStep> leaf(Accept accept) const;
 
   const TokenTree* pos_ = nullptr;
   const TokenTree* end_ = nullptr;
   Span end_span_;
+};
+
+// A single tree read, and the cursor after it.
+struct TreeStep {
+  const TokenTree* first;
+  Cursor second;
+};
+
+// A cursor inside something, and the cursor after it.
+struct CursorPair {
+  Cursor first;
+  Cursor second;
 };
 
 struct Entered {

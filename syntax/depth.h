@@ -2,8 +2,8 @@
 // input gives an error value instead of overflowing the stack.
 #pragma once
 
-#include "host/limits.h"
 #include "host/stack.h"
+#include "syntax/limits.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {

@@ -3,10 +3,10 @@
 // and closures are in expr_block.cpp.
 #include "syntax/expr.h"
 
-#include <array>
-#include <string_view>
-
+#include "host/maybe.h"
+#include "host/text_view.h"
 #include "syntax/expr_internal.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/types.h"
@@ -15,12 +15,12 @@ namespace quarlo::syntax::expr_detail {
 namespace {
 
 struct BinaryOp {
-  std::string_view chars;
+  Text chars;
   Prec prec;
 };
 
 // Binary operators, longer spellings before their prefixes.
-constexpr std::array<BinaryOp, 31> BINARY_OPS = {{
+constexpr BinaryOp BINARY_OPS[] = {
     {"<<=", Prec::Assign}, {">>=", Prec::Assign}, {"..=", Prec::Range},  {"..", Prec::Range},
     {"&&", Prec::And},     {"||", Prec::Or},      {"==", Prec::Compare}, {"!=", Prec::Compare},
     {"<=", Prec::Compare}, {">=", Prec::Compare}, {"<<", Prec::Shift},   {">>", Prec::Shift},
@@ -29,42 +29,30 @@ constexpr std::array<BinaryOp, 31> BINARY_OPS = {{
     {"=", Prec::Assign},   {"<", Prec::Compare},  {">", Prec::Compare},  {"+", Prec::Sum},
     {"-", Prec::Sum},      {"*", Prec::Product},  {"/", Prec::Product},  {"%", Prec::Product},
     {"&", Prec::BitAnd},   {"|", Prec::BitOr},    {"^", Prec::BitXor},
-}};
-
-// Keywords that begin an expression of their own.
-constexpr std::array<std::string_view, 20> EXPR_KEYWORDS = {
-    "true", "false", "if",       "match",  "loop", "while", "for",  "unsafe", "const", "async",
-    "move", "break", "continue", "return", "let",  "self",  "Self", "super",  "crate", "_",
 };
-
-bool is_expr_keyword(std::string_view text) {
-  for (std::string_view k : EXPR_KEYWORDS)
-    if (k == text) return true;
-  return false;
-}
 
 Error expected_expression(const Cursor& at) {
   return Error::at(at.span(), "expected an expression");
 }
 
 // `..` or `..=` at `at`.
-std::optional<Cursor> range_op(const Cursor& at, bool* inclusive) {
+Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {
   if (auto r = at.op("..=")) {
     *inclusive = true;
     return r->second;
   }
   if (auto r = at.op("..")) {
     // `...` is not an expression operator.
-    if (r->second.punct('.')) return std::nullopt;
+    if (r->second.punct('.')) return nothing;
     *inclusive = false;
     return r->second;
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace
 
-std::optional<Operator> binary_op(const Cursor& at) {
+Maybe<Operator> binary_op(const Cursor& at) {
   if (at.keyword("as")) return Operator{Prec::Cast, at.next(), false};
   for (const BinaryOp& op : BINARY_OPS) {
     auto hit = at.op(op.chars);
@@ -74,12 +62,12 @@ std::optional<Operator> binary_op(const Cursor& at) {
     const TokenTree* last = at.peek(op.chars.size() - 1);
     if (last->spacing() == Spacing::Joint) {
       const TokenTree* next = at.peek(op.chars.size());
-      if (op.chars == "=" && next && next->is_punct('>')) return std::nullopt;
-      if (op.chars == ".." && next && next->is_punct('.')) return std::nullopt;
+      if (op.chars == "=" && next && next->is_punct('>')) return nothing;
+      if (op.chars == ".." && next && next->is_punct('.')) return nothing;
     }
     return Operator{op.prec, hit->second, op.chars == "..="};
   }
-  return std::nullopt;
+  return nothing;
 }
 
 bool can_begin_expr(const Cursor& at, Context ctx) {
@@ -137,7 +125,7 @@ Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
 
 Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
   while (true) {
-    std::optional<Operator> op = binary_op(c);
+    Maybe<Operator> op = binary_op(c);
     if (!op || op->prec < min) return c;
     switch (op->prec) {
       case Prec::Cast: {
@@ -167,7 +155,7 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
         QUARLO_TRY(after, binary(op->after, next_prec(op->prec), ctx));
         c = after;
         if (op->prec == Prec::Compare) {
-          std::optional<Operator> again = binary_op(c);
+          Maybe<Operator> again = binary_op(c);
           if (again && again->prec == Prec::Compare)
             return Error::at(c.span(), "comparison operators cannot be chained");
         }
@@ -270,7 +258,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
     case TokenKind::Ident:
       break;
   }
-  std::string_view word = t->text();
+  Text word = t->text();
   if (word == "true" || word == "false" || word == "_") return at.next();
   if (word == "if") return if_expr(at);
   if (word == "match") return match_expr(at);
@@ -395,8 +383,8 @@ ParseResult<Expr> parse_expr(const Cursor& at) {
   QUARLO_TRY(end, skip_expr(at));
   Expr e;
   e.tokens = at.tokens_until(end);
-  if (auto lit = read_literal(at); lit && lit->rest == end) e.literal = std::move(lit->value);
-  return Step<Expr>{std::move(e), end};
+  if (auto lit = read_literal(at); lit && lit->rest == end) e.literal = lit->value;
+  return Step<Expr>{e, end};
 }
 
 }  // namespace quarlo::syntax

@@ -3,8 +3,7 @@
 // when it is not a well-formed Rust expression. No expression tree is built.
 #pragma once
 
-#include <optional>
-
+#include "host/maybe.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
@@ -15,7 +14,7 @@ namespace quarlo::syntax {
 // with the span of the `-`, or a none-delimited group holding one of these).
 struct Expr {
   TokenStream tokens;
-  std::optional<TokenTree> literal;
+  Maybe<TokenTree> literal;
 
   bool is_literal() const { return literal.has_value(); }
   // The first token's span (the call site when empty).

@@ -1,8 +1,8 @@
 // The expression checker's forms that hold blocks: block contents cut into
 // statements, `if`, `match`, `loop`/`while`/`for`, and closures.
-#include "host/lexical.h"
 #include "syntax/expr.h"
 #include "syntax/expr_internal.h"
+#include "syntax/keywords.h"
 #include "syntax/path.h"
 #include "syntax/pattern.h"
 #include "syntax/types.h"
@@ -28,7 +28,7 @@ bool starts_block_like(const Cursor& at) {
     if (c.keyword("move")) c = c.next();
     return c.group(Delimiter::Brace).has_value();
   }
-  if (t->is_ident() && is_keyword(t->text()) && !host::is_path_keyword(t->text())) return false;
+  if (t->is_ident() && is_keyword(t->text()) && !is_path_keyword(t->text())) return false;
   auto path = skip_path(at, PathStyle::Expr);
   if (!path) return false;
   auto bang = path->punct('!');
@@ -60,7 +60,7 @@ Result<StatementEnd> expr_statement(const Cursor& at) {
 bool starts_item(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t || !t->is_ident()) return false;
-  std::string_view w = t->text();
+  Text w = t->text();
   Cursor n = at.next();
   if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" ||
       w == "use" || w == "type" || w == "extern" || w == "pub")
@@ -151,7 +151,7 @@ Cursor skip_attributes(const Cursor& at) {
 
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
   auto p = top_alternatives ? parse_pattern(at) : parse_single_pattern(at);
-  if (!p) return std::move(p).error();
+  if (!p) return p.error();
   return p->rest;
 }
 

@@ -2,8 +2,7 @@
 // Every step takes a cursor and returns the cursor after what it checked.
 #pragma once
 
-#include <optional>
-
+#include "host/maybe.h"
 #include "syntax/depth.h"
 #include "syntax/parse.h"
 
@@ -11,7 +10,7 @@
 #define QUARLO_TRY_STATUS(expr)                      \
   do {                                               \
     auto status_ = (expr);                           \
-    if (!status_) return std::move(status_).error(); \
+    if (!status_) return status_.error_after_test(); \
   } while (0)
 
 // Opens one nesting level for the rest of the enclosing scope, or returns
@@ -57,7 +56,7 @@ struct Operator {
 };
 
 // The binary operator (or `as`) at `at`, if any.
-std::optional<Operator> binary_op(const Cursor& at);
+Maybe<Operator> binary_op(const Cursor& at);
 // Whether the tree at `at` can start an operand.
 bool can_begin_expr(const Cursor& at, Context ctx);
 

@@ -1,8 +1,10 @@
 // Literal kinds and values, read from the literal's text as written.
 #include "syntax/literal.h"
 
-#include "host/error.h"
-#include "host/utf8.h"
+#include "host/maybe.h"
+#include "host/text.h"
+#include "syntax/error.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -17,7 +19,7 @@ bool is_ident_continue(char c) {
 bool is_ident_start(char c) { return is_ident_continue(c) && !is_digit(c); }
 
 // Empty or an identifier: what may follow a literal's body.
-bool is_suffix(std::string_view s) {
+bool is_suffix(Text s) {
   if (s.empty()) return true;
   if (!is_ident_start(s[0])) return false;
   for (char c : s)
@@ -36,26 +38,26 @@ enum class StrForm : uint8_t { Str, Bytes, CStr };
 
 // Decodes the escape at `s[i]` (just past the backslash) into `out`, moving
 // `i` past it. False when the escape is not one the form allows.
-bool decode_escape(std::string_view s, size_t& i, StrForm form, std::string& out) {
+bool decode_escape(Text s, size_t& i, StrForm form, host::TextBuilder& out) {
   if (i >= s.size()) return false;
   char c = s[i++];
   switch (c) {
     case 'n':
-      out.push_back('\n');
+      out.add('\n');
       return true;
     case 'r':
-      out.push_back('\r');
+      out.add('\r');
       return true;
     case 't':
-      out.push_back('\t');
+      out.add('\t');
       return true;
     case '\\':
     case '\'':
     case '"':
-      out.push_back(c);
+      out.add(c);
       return true;
     case '0':
-      out.push_back('\0');
+      out.add('\0');
       return true;
     case 'x': {
       if (i + 2 > s.size()) return false;
@@ -64,7 +66,7 @@ bool decode_escape(std::string_view s, size_t& i, StrForm form, std::string& out
       int value = hi * 16 + lo;
       if (form == StrForm::Str && value > 0x7F) return false;
       i += 2;
-      out.push_back(static_cast<char>(value));
+      out.add(static_cast<char>(value));
       return true;
     }
     case 'u': {
@@ -94,13 +96,14 @@ bool decode_escape(std::string_view s, size_t& i, StrForm form, std::string& out
 }
 
 // `text` without its prefix (`b`, `c`): `"…"suffix` or `r#"…"#suffix`.
-std::optional<StrValue> decode_quoted(std::string_view text, StrForm form) {
+Maybe<StrValue> decode_quoted(Text text, StrForm form) {
   StrValue result;
+  host::TextBuilder value;
   if (!text.empty() && text[0] == 'r') {
     size_t hashes = 0;
     size_t i = 1;
     while (i < text.size() && text[i] == '#') ++hashes, ++i;
-    if (i >= text.size() || text[i] != '"') return std::nullopt;
+    if (i >= text.size() || text[i] != '"') return nothing;
     size_t start = ++i;
     for (; i < text.size(); ++i) {
       if (text[i] != '"') continue;
@@ -108,30 +111,31 @@ std::optional<StrValue> decode_quoted(std::string_view text, StrForm form) {
       while (h < hashes && i + 1 + h < text.size() && text[i + 1 + h] == '#') ++h;
       if (h == hashes) break;
     }
-    if (i >= text.size()) return std::nullopt;
-    result.value.assign(text.substr(start, i - start));
-    std::string_view suffix = text.substr(i + 1 + hashes);
-    if (!is_suffix(suffix)) return std::nullopt;
-    result.suffix.assign(suffix);
+    if (i >= text.size()) return nothing;
+    result.value = text.substr(start, i - start);
+    Text suffix = text.substr(i + 1 + hashes);
+    if (!is_suffix(suffix)) return nothing;
+    result.suffix = suffix;
     return result;
   }
-  if (text.empty() || text[0] != '"') return std::nullopt;
+  if (text.empty() || text[0] != '"') return nothing;
   size_t i = 1;
   while (true) {
-    if (i >= text.size()) return std::nullopt;
+    if (i >= text.size()) return nothing;
     char c = text[i];
     if (c == '"') break;
     if (c == '\\') {
       ++i;
-      if (!decode_escape(text, i, form, result.value)) return std::nullopt;
+      if (!decode_escape(text, i, form, value)) return nothing;
       continue;
     }
-    result.value.push_back(c);
+    value.add(c);
     ++i;
   }
-  std::string_view suffix = text.substr(i + 1);
-  if (!is_suffix(suffix)) return std::nullopt;
-  result.suffix.assign(suffix);
+  result.value = value.view();
+  Text suffix = text.substr(i + 1);
+  if (!is_suffix(suffix)) return nothing;
+  result.suffix = suffix;
   return result;
 }
 
@@ -140,17 +144,17 @@ struct NumberParts {
   bool negative = false;
   bool is_float = false;
   unsigned base = 10;
-  std::string_view digits;
-  std::string_view suffix;
+  Text digits;
+  Text suffix;
 };
 
-std::optional<NumberParts> split_number(std::string_view text) {
+Maybe<NumberParts> split_number(Text text) {
   NumberParts parts;
   if (!text.empty() && text[0] == '-') {
     parts.negative = true;
     text.remove_prefix(1);
   }
-  if (text.empty() || !is_digit(text[0])) return std::nullopt;
+  if (text.empty() || !is_digit(text[0])) return nothing;
   size_t i = 0;
   if (text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
     parts.base = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
@@ -183,14 +187,14 @@ std::optional<NumberParts> split_number(std::string_view text) {
     parts.digits = text.substr(0, i);
   }
   parts.suffix = text.substr(i);
-  if (!is_suffix(parts.suffix)) return std::nullopt;
+  if (!is_suffix(parts.suffix)) return nothing;
   if (parts.base == 10 && (parts.suffix == "f32" || parts.suffix == "f64")) parts.is_float = true;
   return parts;
 }
 
 }  // namespace
 
-LiteralKind classify_literal_text(std::string_view text) {
+LiteralKind classify_literal_text(Text text) {
   if (text.empty()) return LiteralKind::Other;
   auto string_kind = [&](size_t prefix, LiteralKind kind, StrForm form) {
     return decode_quoted(text.substr(prefix), form) ? kind : LiteralKind::Other;
@@ -205,8 +209,8 @@ LiteralKind classify_literal_text(std::string_view text) {
   if (c == 'c' && (next == '"' || next == 'r'))
     return string_kind(1, LiteralKind::CStr, StrForm::CStr);
   if (c == '\'')
-    return text.size() >= 3 && text.find('\'', 1) != std::string_view::npos ? LiteralKind::Char
-                                                                            : LiteralKind::Other;
+    return text.size() >= 3 && text.find('\'', 1) != Text::npos ? LiteralKind::Char
+                                                                : LiteralKind::Other;
   if (auto number = split_number(text))
     return number->is_float ? LiteralKind::Float : LiteralKind::Int;
   return LiteralKind::Other;
@@ -222,14 +226,14 @@ LiteralKind classify_literal(const TokenTree& token) {
   return classify_literal_text(token.text());
 }
 
-std::optional<StrValue> str_literal_value(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+Maybe<StrValue> str_literal_value(Text text) {
+  if (text.empty()) return nothing;
   if (text[0] == 'b') return decode_quoted(text.substr(1), StrForm::Bytes);
   if (text[0] == 'c') return decode_quoted(text.substr(1), StrForm::CStr);
   return decode_quoted(text, StrForm::Str);
 }
 
-IntParse int_literal_value(std::string_view text) {
+IntParse int_literal_value(Text text) {
   static constexpr char INVALID_DIGIT[] = "invalid digit found in string";
   IntParse result;
   auto parts = split_number(text);
@@ -238,7 +242,7 @@ IntParse int_literal_value(std::string_view text) {
     return result;
   }
   IntValue value;
-  value.suffix.assign(parts->suffix);
+  value.suffix = parts->suffix;
   bool any_digit = false;
   for (char c : parts->digits) {
     if (c == '_') continue;
@@ -260,7 +264,7 @@ IntParse int_literal_value(std::string_view text) {
     result.error = INVALID_DIGIT;
     return result;
   }
-  result.value = std::move(value);
+  result.value = value;
   return result;
 }
 
@@ -268,23 +272,23 @@ namespace {
 
 // `-` directly followed by a number literal: one literal `-N` with the span
 // of the `-`.
-std::optional<Step<TokenTree>> negative_number(const Cursor& at) {
+Maybe<Step<TokenTree>> negative_number(const Cursor& at) {
   const TokenTree* minus = at.peek();
-  if (minus == nullptr || !minus->is_punct('-')) return std::nullopt;
-  if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return std::nullopt;
+  if (minus == nullptr || !minus->is_punct('-')) return nothing;
+  if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return nothing;
   auto number = at.next().literal();
-  if (!number) return std::nullopt;
-  std::string_view text = number->first->text();
+  if (!number) return nothing;
+  Text text = number->first->text();
   LiteralKind kind = classify_literal_text(text);
-  if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float))
-    return std::nullopt;
-  return Step<TokenTree>{TokenTree::literal("-" + std::string(text), minus->span()),
-                         number->second};
+  if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float)) return nothing;
+  return Step<TokenTree>{
+      TokenTree::fixed(TokenKind::Literal, host::TextBuilder("-").add(text).view(), minus->span()),
+      number->second};
 }
 
 }  // namespace
 
-std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
+Maybe<Step<TokenTree>> read_literal(const Cursor& at) {
   if (auto lit = at.literal()) return Step<TokenTree>{*lit->first, lit->second};
   if (auto id = at.ident(); id && is_bool_literal(*id->first))
     return Step<TokenTree>{*id->first, id->second};
@@ -295,18 +299,19 @@ std::optional<Step<TokenTree>> read_literal(const Cursor& at) {
     while (inside.remaining() == 1 && inside.peek()->is_group(Delimiter::None))
       inside = inside.any_group()->inside;
     auto number = negative_number(inside);
-    if (!number || !number->rest.eof()) return std::nullopt;
-    return Step<TokenTree>{std::move(number->value), none->after};
+    if (!number || !number->rest.eof()) return nothing;
+    return Step<TokenTree>{number->value, none->after};
   }
   return negative_number(at);
 }
 
-TokenTree make_string_literal(std::string_view value, Span span) {
-  return TokenTree::literal(host::string_literal_text(value), span);
+TokenTree make_string_literal(Text value, Span span) {
+  return TokenTree::fixed(TokenKind::Literal, host::string_literal_text(value), span);
 }
 
 TokenTree make_usize_literal(uint64_t count, Span span) {
-  return TokenTree::literal(std::to_string(count) + "usize", span);
+  return TokenTree::fixed(TokenKind::Literal,
+                          host::TextBuilder().add_number(count).add("usize").view(), span);
 }
 
 }  // namespace quarlo::syntax

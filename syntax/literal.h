@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
 
+#include "host/maybe.h"
+#include "host/text_view.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
@@ -27,7 +26,7 @@ enum class LiteralKind : uint8_t {
 // The kind of a literal token, or of the identifier `true`/`false` (Bool).
 // Any other token is Other.
 LiteralKind classify_literal(const TokenTree& token);
-LiteralKind classify_literal_text(std::string_view text);
+LiteralKind classify_literal_text(Text text);
 
 // The identifier `true` or `false`.
 bool is_bool_literal(const TokenTree& token);
@@ -36,33 +35,33 @@ bool is_bool_literal(const TokenTree& token);
 // or not) after escape processing, and its suffix. Empty when the text is
 // not a well-formed string-like literal.
 struct StrValue {
-  std::string value;
-  std::string suffix;
+  Text value;  // in the arena, or part of the literal's text
+  Text suffix;
 };
-std::optional<StrValue> str_literal_value(std::string_view text);
+Maybe<StrValue> str_literal_value(Text text);
 
 // The value of an integer literal as an unsigned 64-bit number, and its
 // suffix. Fails with "invalid digit found in string" (a sign, a digit outside
 // the base) or "number too large to fit in target type", as a message alone.
 struct IntValue {
   uint64_t value = 0;
-  std::string suffix;
+  Text suffix;
 };
 struct IntParse {
-  std::optional<IntValue> value;
-  std::string error;  // set when `value` is empty
+  Maybe<IntValue> value;
+  Text error;  // set when `value` is empty
 };
-IntParse int_literal_value(std::string_view text);
+IntParse int_literal_value(Text text);
 
 // Where callers ask for a literal: one literal token, `true` or `false`, a
 // `-` directly followed by a number literal (joined into one literal `-N`
 // with the `-`'s span), or a none-delimited group holding exactly one of
 // these. Returns the literal token and the cursor after it; empty when the
 // cursor holds none of these.
-std::optional<Step<TokenTree>> read_literal(const Cursor& at);
+Maybe<Step<TokenTree>> read_literal(const Cursor& at);
 
 // A string literal token whose value is `value`.
-TokenTree make_string_literal(std::string_view value, Span span = Span::call_site());
+TokenTree make_string_literal(Text value, Span span = Span::call_site());
 // An integer literal token `<count>usize`.
 TokenTree make_usize_literal(uint64_t count, Span span = Span::call_site());
 

@@ -1,8 +1,6 @@
 // Reading meta items and comma-separated lists of them.
 #include "syntax/meta.h"
 
-#include <utility>
-
 #include "syntax/depth.h"
 
 namespace quarlo::syntax {
@@ -17,12 +15,12 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
     NestingGuard guard;
     if (!guard.ok()) return guard.error(at);
     QUARLO_TRY(inner, parse_meta(none->inside));
-    if (Status end = expect_end(inner.rest); !end) return std::move(end).error();
-    return Step<Meta>{std::move(inner.value), none->after};
+    if (Status end = expect_end(inner.rest); !end) return end.error();
+    return Step<Meta>{inner.value, none->after};
   }
   QUARLO_TRY(path, parse_path(at, PathStyle::Meta));
   Meta meta;
-  meta.path = std::move(path.value);
+  meta.path = path.value;
   Cursor c = path.rest;
   if (auto g = c.any_group(); g && g->group->delimiter() != Delimiter::None) {
     meta.kind = MetaKind::List;
@@ -32,19 +30,19 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
     meta.kind = MetaKind::NameValue;
     meta.eq = *c.peek();
     QUARLO_TRY(value, parse_expr(c.next()));
-    meta.value = std::move(value.value);
+    meta.value = value.value;
     c = value.rest;
   }
   meta.tokens = at.tokens_until(c);
-  return Step<Meta>{std::move(meta), c};
+  return Step<Meta>{meta, c};
 }
 
-Result<std::vector<Meta>> parse_meta_list(const Cursor& at) {
-  std::vector<Meta> items;
+Result<List<Meta>> parse_meta_list(const Cursor& at) {
+  List<Meta> items;
   Cursor c = at;
   while (!c.eof()) {
     QUARLO_TRY(item, parse_meta(c));
-    items.push_back(std::move(item.value));
+    items.push_back(item.value);
     c = item.rest;
     if (c.eof()) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
@@ -53,7 +51,7 @@ Result<std::vector<Meta>> parse_meta_list(const Cursor& at) {
   return items;
 }
 
-Result<std::vector<Meta>> parse_meta_list(const TokenStream& stream) {
+Result<List<Meta>> parse_meta_list(const TokenStream& stream) {
   return parse_meta_list(Cursor(stream));
 }
 

@@ -4,9 +4,7 @@
 // comma-separated lists of them that the entry-point macros take.
 #pragma once
 
-#include <optional>
-#include <vector>
-
+#include "host/maybe.h"
 #include "syntax/expr.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
@@ -17,11 +15,11 @@ enum class MetaKind : uint8_t { Path, List, NameValue };
 
 struct Meta {
   MetaKind kind = MetaKind::Path;
-  Path path;                      // may start with a keyword: `crate`, `self::x`
-  std::optional<TokenTree> list;  // List: the group after the path, as read
-  std::optional<TokenTree> eq;    // NameValue: the `=`
-  std::optional<Expr> value;      // NameValue: the value
-  TokenStream tokens;             // the whole item as read
+  Path path;              // may start with a keyword: `crate`, `self::x`
+  Maybe<TokenTree> list;  // List: the group after the path, as read
+  Maybe<TokenTree> eq;    // NameValue: the `=`
+  Maybe<Expr> value;      // NameValue: the value
+  TokenStream tokens;     // the whole item as read
 
   // The first token's span.
   Span span() const { return path.span(); }
@@ -35,7 +33,7 @@ ParseResult<Meta> parse_meta(const Cursor& at);
 // Meta items separated by `,`, a trailing `,` allowed, up to the end of the
 // cursor's stream; no items at all give an empty list. A token left after an
 // item where a `,` belongs fails with "expected `,`" on that token.
-Result<std::vector<Meta>> parse_meta_list(const Cursor& at);
-Result<std::vector<Meta>> parse_meta_list(const TokenStream& stream);
+Result<List<Meta>> parse_meta_list(const Cursor& at);
+Result<List<Meta>> parse_meta_list(const TokenStream& stream);
 
 }  // namespace quarlo::syntax

@@ -1,34 +1,19 @@
-// Parse errors that name what was expected, and the keyword table.
+// Parse errors that name what was expected.
 #include "syntax/parse.h"
 
-#include <array>
+#include "host/text.h"
+#include "host/text_view.h"
+#include "syntax/keywords.h"
 
 namespace quarlo::syntax {
-namespace {
-
-// Strict and reserved keywords, sorted for binary search. `_` is listed
-// because it can never name anything; `gen` (reserved from the 2024 edition
-// on) is left out so that older code may still use it.
-constexpr std::array<std::string_view, 52> KEYWORDS = {
-    "Self",   "_",        "abstract", "as",      "async",    "await", "become", "box",    "break",
-    "const",  "continue", "crate",    "do",      "dyn",      "else",  "enum",   "extern", "false",
-    "final",  "fn",       "for",      "if",      "impl",     "in",    "let",    "loop",   "macro",
-    "match",  "mod",      "move",     "mut",     "override", "priv",  "pub",    "ref",    "return",
-    "self",   "static",   "struct",   "super",   "trait",    "true",  "try",    "type",   "typeof",
-    "unsafe", "unsized",  "use",      "virtual", "where",    "while", "yield",
-};
-
-}  // namespace
 
 Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
-Error expected(const Cursor& at, std::string_view what) {
+Error expected(const Cursor& at, Text what) {
   if (at.eof()) return unexpected_end(at);
-  std::string message = "expected ";
-  message += what;
-  return Error::at(at.span(), std::move(message));
+  return Error::at(at.span(), host::TextBuilder("expected ").add(what).view());
 }
 
 Status expect_end(const Cursor& at) {
@@ -42,33 +27,14 @@ Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
   return expected(at, what);
 }
 
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word) {
+Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word) {
   if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
-  std::string what = "`";
-  what += word;
-  what += '`';
-  return expected(at, what);
+  return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
 Cursor skip_outer_attributes(Cursor at) {
   while (at.punct('#') && at.next().group(Delimiter::Bracket)) at = at.advance(2);
   return at;
-}
-
-// A binary search written out: <algorithm> would cost every unity file that
-// holds this one a tenth of its standard headers.
-bool is_keyword(std::string_view text) {
-  size_t low = 0;
-  size_t high = KEYWORDS.size();
-  while (low < high) {
-    size_t mid = low + (high - low) / 2;
-    if (KEYWORDS[mid] < text) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low < KEYWORDS.size() && KEYWORDS[low] == text;
 }
 
 Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {

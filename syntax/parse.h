@@ -2,10 +2,7 @@
 // and the error values that name what was expected at a token.
 #pragma once
 
-#include <string>
-#include <string_view>
-#include <utility>
-
+#include "host/text_view.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 
@@ -24,7 +21,7 @@ using ParseResult = Result<Step<T>>;
 // "expected <what>" on the current token, or "unexpected end of input" on the
 // cursor's end span when nothing is left. `what` is e.g. "`,`" or
 // "an identifier".
-Error expected(const Cursor& at, std::string_view what);
+Error expected(const Cursor& at, Text what);
 
 // "unexpected end of input" on the cursor's end span.
 Error unexpected_end(const Cursor& at);
@@ -36,15 +33,11 @@ Status expect_end(const Cursor& at);
 Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch);
 
 // The identifier `word` exactly, or "expected `word`".
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, std::string_view word);
+Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word);
 
 // Steps over outer attributes `#[…]` without reading them, as on function
 // and generic parameters.
 Cursor skip_outer_attributes(Cursor at);
-
-// Keywords of the language, strict and reserved (2015 to 2024 editions). Weak
-// keywords such as `union` or `macro_rules` are ordinary identifiers.
-bool is_keyword(std::string_view text);
 
 // An identifier that is not a keyword (raw identifiers always are), or
 // "expected an identifier".

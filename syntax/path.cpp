@@ -2,8 +2,9 @@
 // checked and stepped over; the path node keeps the trees it covers.
 #include "syntax/path.h"
 
-#include "host/lexical.h"
+#include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/types.h"
 
@@ -13,13 +14,13 @@ namespace {
 // `::` followed by something other than `<`: the path goes on.
 bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
 
-std::optional<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
+Maybe<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
-  if (!id) return std::nullopt;
-  std::string_view text = id->first->text();
-  if (style == PathStyle::Meta || !is_keyword(text) || host::is_path_keyword(text))
+  if (!id) return nothing;
+  Text text = id->first->text();
+  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
     return Step<const TokenTree*>{id->first, id->second};
-  return std::nullopt;
+  return nothing;
 }
 
 // `(A, B) -> C` after a segment in type position; the cursor is on the group.
@@ -92,7 +93,7 @@ Result<Cursor> scan_path(const Cursor& at, PathStyle style, Path* out) {
       c = after;
       segment.has_arguments = true;
     }
-    if (out) out->segments.push_back(std::move(segment));
+    if (out) out->segments.push_back(segment);
     if (!at_path_sep(c) || !segment_ident(c.advance(2), style)) return c;
     c = c.advance(2);
   }
@@ -114,14 +115,14 @@ ParseResult<Path> parse_path(const Cursor& at, PathStyle style) {
   Path path;
   QUARLO_TRY(rest, scan_path(at, style, &path));
   path.tokens = at.tokens_until(rest);
-  return Step<Path>{std::move(path), rest};
+  return Step<Path>{path, rest};
 }
 
 Result<Path> parse_path_all(const TokenStream& stream, PathStyle style) {
   QUARLO_TRY(step, parse_path(Cursor(stream), style));
   QUARLO_TRY(end, expect_end(step.rest));
   (void)end;
-  return std::move(step.value);
+  return step.value;
 }
 
 Result<Cursor> skip_path(const Cursor& at, PathStyle style) {

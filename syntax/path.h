@@ -2,8 +2,6 @@
 // `<T as Trait>::Item`, and the option and attribute names `crate`, `a::b`.
 #pragma once
 
-#include <vector>
-
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
@@ -31,7 +29,7 @@ class Path {
   bool leading_colon = false;
   // `<T>::…` or `<T as Trait>::…`; `segments` then holds those after `>::`.
   bool qualified = false;
-  std::vector<PathSegment> segments;
+  List<PathSegment> segments;
   TokenStream tokens;
 
   // No leading `::`, not qualified, one segment without arguments.

@@ -1,9 +1,10 @@
 // The path-text reader: whitespace, identifiers and `:`, nothing else.
 #include "syntax/path_text.h"
 
-#include "host/lexical.h"
-#include "host/utf8.h"
-#include "host/xid.h"
+#include "host/maybe.h"
+#include "syntax/keywords.h"
+#include "syntax/utf8.h"
+#include "syntax/xid.h"
 
 namespace quarlo::syntax {
 namespace {
@@ -12,7 +13,7 @@ using host::TokenStream;
 using host::TokenTree;
 
 // The end of the identifier starting at `pos`, or `pos` when none starts there.
-size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion version) {
+size_t skip_ident(Text text, size_t pos, host::UnicodeVersion version) {
   host::Utf8Char c = host::decode_utf8(text, pos);
   if (c.size == 0 || !host::is_ident_start(c.code, version)) return pos;
   for (pos += c.size;; pos += c.size) {
@@ -23,13 +24,12 @@ size_t skip_ident(std::string_view text, size_t pos, host::UnicodeVersion versio
 
 }  // namespace
 
-std::optional<TokenStream> read_path_text(std::string_view text, host::Span span,
-                                          host::UnicodeVersion version) {
+Maybe<TokenStream> read_path_text(Text text, host::Span span, host::UnicodeVersion version) {
   TokenStream out;
   size_t pos = 0;
   while (pos < text.size()) {
     host::Utf8Char c = host::decode_utf8(text, pos);
-    if (c.size == 0) return std::nullopt;
+    if (c.size == 0) return nothing;
     if (host::is_whitespace(c.code)) {
       pos += c.size;
       continue;
@@ -43,10 +43,10 @@ std::optional<TokenStream> read_path_text(std::string_view text, host::Span span
     size_t begin = pos;
     if (text.substr(pos, 2) == "r#" && skip_ident(text, pos + 2, version) != pos + 2) {
       pos = skip_ident(text, pos + 2, version);
-      if (host::cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return std::nullopt;
+      if (cannot_be_raw(text.substr(begin + 2, pos - begin - 2))) return nothing;
     } else {
       pos = skip_ident(text, pos, version);
-      if (pos == begin) return std::nullopt;
+      if (pos == begin) return nothing;
     }
     out.push(TokenTree::ident(text.substr(begin, pos - begin), span));
   }

@@ -3,10 +3,10 @@
 // little it accepts.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
+#include "host/maybe.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
+#include "syntax/xid.h"
 
 namespace quarlo::syntax {
 
@@ -18,8 +18,7 @@ namespace quarlo::syntax {
 // that holds anything else: a character the lexer would refuse, a literal,
 // other punctuation, a delimiter, a comment, bytes that are not UTF-8. Which
 // sequences of these tokens form a path is the path parser's to decide.
-std::optional<host::TokenStream> read_path_text(
-    std::string_view text, host::Span span,
-    host::UnicodeVersion version = host::xid::TABLE_VERSION);
+Maybe<host::TokenStream> read_path_text(Text text, host::Span span,
+                                        host::UnicodeVersion version = host::xid::TABLE_VERSION);
 
 }  // namespace quarlo::syntax

@@ -1,24 +1,25 @@
 // Reading patterns into nodes and printing them back tree for tree.
 #include "syntax/pattern.h"
 
-#include <utility>
+#include <new>
 
-#include "host/lexical.h"
+#include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
 namespace {
 
 // Every reader fills the node it is given and returns the cursor after it.
-// Nodes live in their parents (lists and boxes on the heap), never in the
-// readers' frames, so a nesting level costs little stack.
+// Nodes live in their parents or in the arena (subpatterns, list items),
+// never in the readers' frames, so a nesting level costs little stack.
 Result<Cursor> read_single(const Cursor& at, Pattern& out);
 Result<Cursor> read_pattern(const Cursor& at, Pattern& out);
 
 // Status to Result<Cursor>: `rest` on success.
 Result<Cursor> then(Status status, const Cursor& rest) {
-  if (!status) return std::move(status).error();
+  if (!status) return status.error();
   return rest;
 }
 
@@ -27,17 +28,17 @@ struct RangeOp {
   bool needs_end;  // `..=` and the old `...`
 };
 
-std::optional<RangeOp> range_op(const Cursor& at) {
+Maybe<RangeOp> range_op(const Cursor& at) {
   if (auto r = at.op("..=")) return RangeOp{r->second, true};
   if (auto r = at.op("...")) return RangeOp{r->second, true};
   if (auto r = at.op("..")) return RangeOp{r->second, false};
-  return std::nullopt;
+  return nothing;
 }
 
 bool starts_path(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t) return false;
-  if (t->is_ident()) return !is_keyword(t->text()) || host::is_path_keyword(t->text());
+  if (t->is_ident()) return !is_keyword(t->text()) || is_path_keyword(t->text());
   return t->is_punct('<') || at.op("::").has_value();
 }
 
@@ -69,15 +70,16 @@ Result<Cursor> read_range(const Cursor& start, const RangeOp& op, Pattern& out) 
 
 // A `sub` pattern without top-level alternatives, boxed into `out.sub`.
 Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
-  out.sub = Owned<Pattern>(new Pattern());
+  out.sub = new_pattern();
   return read_single(at, *out.sub);
 }
 
 // Patterns separated by `,`, a trailing one allowed, up to the end.
 Status read_list(Cursor c, PatternList& list) {
   while (!c.eof()) {
-    list.items.emplace_back();
-    QUARLO_TRY(after, read_pattern(c, list.items.back()));
+    Pattern* item = new_pattern();
+    list.items.push_back(item);
+    QUARLO_TRY(after, read_pattern(c, *item));
     c = after;
     if (c.eof()) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
@@ -91,13 +93,13 @@ Status read_list(Cursor c, PatternList& list) {
 // `(..)` are tuples; `[…]` is a slice.
 Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
   out.delim = Delim{g.group->delimiter(), g.group->span()};
-  if (auto s = read_list(g.inside, out.list); !s) return std::move(s).error();
+  if (auto s = read_list(g.inside, out.list); !s) return s.error();
   if (g.group->delimiter() == Delimiter::Bracket) {
     out.kind = PatternKind::Slice;
   } else if (out.list.items.size() == 1 && out.list.separators.empty() &&
-             out.list.items[0].kind != PatternKind::Rest) {
+             out.list.items[0]->kind != PatternKind::Rest) {
     out.kind = PatternKind::Paren;
-    out.sub = Owned<Pattern>(new Pattern(std::move(out.list.items[0])));
+    out.sub = out.list.items[0];
     out.list.items.clear();
   } else {
     out.kind = PatternKind::Tuple;
@@ -109,7 +111,7 @@ Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
 Result<Cursor> read_none_group(const Entered& g, Pattern& out) {
   out.kind = PatternKind::Group;
   out.delim = Delim{Delimiter::None, g.group->span()};
-  out.sub = Owned<Pattern>(new Pattern());
+  out.sub = new_pattern();
   QUARLO_TRY(end, read_pattern(g.inside, *out.sub));
   return then(expect_end(end), g.after);
 }
@@ -160,13 +162,13 @@ Result<Cursor> read_shorthand(const Cursor& at, Pattern& out) {
   if (!at.keyword("box")) return read_binding(at, false, out);
   out.kind = PatternKind::Box;
   out.lead = *at.peek();
-  out.sub = Owned<Pattern>(new Pattern());
+  out.sub = new_pattern();
   return read_binding(at.next(), false, *out.sub);
 }
 
 // One field of a struct pattern, after its attributes.
 Result<Cursor> read_field(const Cursor& at, FieldPattern& field) {
-  field.pattern = Owned<Pattern>(new Pattern());
+  field.pattern = new_pattern();
   const TokenTree* member = at.peek();
   Cursor colon = at.next();
   if (member && (member->is_ident() || member->is_literal()) && colon.punct(':') &&
@@ -187,12 +189,13 @@ Status read_fields(Cursor c, Pattern& out) {
       TokenStream rest;
       for (const Attribute& a : attrs.value) a.to_tokens(rest);
       rest.extend(c.tokens_until(op->after));
-      out.rest = std::move(rest);
+      out.rest = rest;
       return expect_end(op->after);
     }
-    out.fields.emplace_back();
-    out.fields.back().attributes = std::move(attrs.value);
-    QUARLO_TRY(after, read_field(c, out.fields.back()));
+    FieldPattern field;
+    field.attributes = attrs.value;
+    QUARLO_TRY(after, read_field(c, field));
+    out.fields.push_back(field);
     c = after;
     if (c.eof()) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
@@ -212,13 +215,13 @@ Result<Cursor> read_path_pattern(const Cursor& at, Pattern& out) {
   }
   if (auto g = c.group(Delimiter::Parenthesis)) {
     out.kind = PatternKind::TupleStruct;
-    out.path = std::move(path.value);
+    out.path = path.value;
     out.delim = Delim{Delimiter::Parenthesis, g->group->span()};
     return then(read_list(g->inside, out.list), g->after);
   }
   if (auto g = c.group(Delimiter::Brace)) {
     out.kind = PatternKind::Struct;
-    out.path = std::move(path.value);
+    out.path = path.value;
     out.delim = Delim{Delimiter::Brace, g->group->span()};
     return then(read_fields(g->inside, out), g->after);
   }
@@ -266,12 +269,13 @@ Result<Cursor> read_single(const Cursor& at, Pattern& out) {
 // Turns `out` into an or-pattern whose first alternative is what `out` was.
 // Kept out of `read_pattern` so that its locals are not on the recursion's
 // stack.
-void begin_alternatives(Pattern& out, std::optional<TokenTree> lead) {
-  Pattern first = std::move(out);
+void begin_alternatives(Pattern& out, Maybe<TokenTree> lead) {
+  Pattern* first = new_pattern();
+  *first = out;
   out = Pattern();
   out.kind = PatternKind::Or;
-  out.lead = std::move(lead);
-  out.list.items.push_back(std::move(first));
+  out.lead = lead;
+  out.list.items.push_back(first);
 }
 
 bool at_bar(const Cursor& c) { return c.punct('|') && !c.op("||"); }
@@ -282,29 +286,38 @@ Result<Cursor> read_pattern(const Cursor& at, Pattern& out) {
   QUARLO_TRY(after, read_single(lead ? at.next() : at, out));
   Cursor c = after;
   if (!lead && !at_bar(c)) return c;
-  begin_alternatives(out, lead ? std::optional<TokenTree>(*at.peek()) : std::nullopt);
+  begin_alternatives(out, lead ? Maybe<TokenTree>(*at.peek()) : nothing);
   while (at_bar(c)) {
     out.list.separators.push_back(*c.peek());
-    out.list.items.emplace_back();
-    QUARLO_TRY(next, read_single(c.next(), out.list.items.back()));
+    Pattern* item = new_pattern();
+    out.list.items.push_back(item);
+    QUARLO_TRY(next, read_single(c.next(), *item));
     c = next;
   }
   return c;
 }
 
 void group_to_tokens(const Delim& delim, TokenStream inner, TokenStream& out) {
-  out.push(TokenTree::group(delim.delimiter, std::move(inner), delim.span));
+  out.push(TokenTree::group(delim.delimiter, inner, delim.span));
 }
 
-void push(const std::optional<TokenTree>& t, TokenStream& out) {
+void push(const Maybe<TokenTree>& t, TokenStream& out) {
   if (t) out.push(*t);
 }
 
 }  // namespace
 
+Pattern* new_pattern() { return new (host::arena_allocate(sizeof(Pattern))) Pattern(); }
+
+TokenStream Pattern::into_tokens() const {
+  TokenStream out;
+  to_tokens(out);
+  return out;
+}
+
 void PatternList::to_tokens(TokenStream& out) const {
   for (size_t i = 0; i < items.size(); ++i) {
-    items[i].to_tokens(out);
+    items[i]->to_tokens(out);
     if (i < separators.size()) out.push(separators[i]);
   }
 }
@@ -342,7 +355,7 @@ void Pattern::to_tokens(TokenStream& out) const {
     case PatternKind::Tuple: {
       TokenStream inner;
       list.to_tokens(inner);
-      group_to_tokens(delim, std::move(inner), out);
+      group_to_tokens(delim, inner, out);
       return;
     }
     case PatternKind::Struct: {
@@ -359,7 +372,7 @@ void Pattern::to_tokens(TokenStream& out) const {
         if (i < field_commas.size()) inner.push(field_commas[i]);
       }
       if (rest) inner.extend(*rest);
-      group_to_tokens(delim, std::move(inner), out);
+      group_to_tokens(delim, inner, out);
       return;
     }
     default:
@@ -371,19 +384,19 @@ void Pattern::to_tokens(TokenStream& out) const {
 ParseResult<Pattern> parse_single_pattern(const Cursor& at) {
   Pattern p;
   QUARLO_TRY(rest, read_single(at, p));
-  return Step<Pattern>{std::move(p), rest};
+  return Step<Pattern>{(p), rest};
 }
 
 ParseResult<Pattern> parse_pattern(const Cursor& at) {
   Pattern p;
   QUARLO_TRY(rest, read_pattern(at, p));
-  return Step<Pattern>{std::move(p), rest};
+  return Step<Pattern>{(p), rest};
 }
 
 Result<Pattern> parse_single_pattern_all(const TokenStream& stream) {
   Pattern p;
   QUARLO_TRY(rest, read_single(Cursor(stream), p));
-  if (auto s = expect_end(rest); !s) return std::move(s).error();
+  if (auto s = expect_end(rest); !s) return s.error();
   return p;
 }
 

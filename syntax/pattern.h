@@ -3,9 +3,7 @@
 // The `ref` and `mut` markers are separate trees that can be cleared.
 #pragma once
 
-#include <optional>
-#include <vector>
-
+#include "host/maybe.h"
 #include "syntax/attribute.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
@@ -34,36 +32,6 @@ enum class PatternKind : uint8_t {
 
 struct Pattern;
 
-// The one pattern a node owns (a subpattern, a field's pattern), or none.
-// Written out instead of `std::unique_ptr` so that the pattern headers need
-// no `<memory>`, the costliest standard header of the core to parse.
-template <typename T>
-class Owned {
- public:
-  Owned() = default;
-  explicit Owned(T* value) : value_(value) {}
-  Owned(Owned&& other) noexcept : value_(other.value_) { other.value_ = nullptr; }
-  Owned& operator=(Owned&& other) noexcept {
-    if (this != &other) {
-      delete value_;
-      value_ = other.value_;
-      other.value_ = nullptr;
-    }
-    return *this;
-  }
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() { delete value_; }
-
-  T* get() const { return value_; }
-  T& operator*() const { return *value_; }
-  T* operator->() const { return value_; }
-  explicit operator bool() const { return value_ != nullptr; }
-
- private:
-  T* value_ = nullptr;
-};
-
 // The delimiter of a group that a pattern node re-creates when printed.
 struct Delim {
   Delimiter delimiter = Delimiter::Parenthesis;
@@ -73,8 +41,8 @@ struct Delim {
 // Patterns separated by `,` (in a group) or `|` (an or-pattern); the
 // separators are kept, so that a trailing one prints back.
 struct PatternList {
-  std::vector<Pattern> items;
-  std::vector<TokenTree> separators;  // separators[i] follows items[i]
+  List<Pattern*> items;        // in the arena
+  List<TokenTree> separators;  // separators[i] follows items[i]
 
   void to_tokens(TokenStream& out) const;
 };
@@ -82,10 +50,10 @@ struct PatternList {
 // A field of a struct pattern: `a: p`, `0: p`, or the shorthand `ref mut a`
 // (no member and no colon: the pattern is the binding itself).
 struct FieldPattern {
-  std::vector<Attribute> attributes;
-  std::optional<TokenTree> member;
-  std::optional<TokenTree> colon;
-  Owned<Pattern> pattern;
+  List<Attribute> attributes;
+  Maybe<TokenTree> member;
+  Maybe<TokenTree> colon;
+  Pattern* pattern = nullptr;  // in the arena
 
   bool is_shorthand() const { return !colon.has_value(); }
 };
@@ -97,34 +65,33 @@ struct Pattern {
   // optional). Reference: `&` in `lead`, `mut` in `mutability`, the inner
   // pattern in `sub`. Box: `box` in `lead`, `sub`. Paren and Group: `delim`,
   // `sub`. Or: the leading `|` in `lead`, the alternatives in `list`.
-  std::optional<TokenTree> by_ref;
-  std::optional<TokenTree> mutability;
-  std::optional<TokenTree> lead;
-  std::optional<TokenTree> name;
-  std::optional<TokenTree> at;
-  Owned<Pattern> sub;
+  Maybe<TokenTree> by_ref;
+  Maybe<TokenTree> mutability;
+  Maybe<TokenTree> lead;
+  Maybe<TokenTree> name;
+  Maybe<TokenTree> at;
+  Pattern* sub = nullptr;  // in the arena
 
   // TupleStruct and Struct: the path. Slice, Tuple, TupleStruct: `delim` and
   // the elements in `list`. Struct: `delim`, `fields` and, when present, the
   // rest `..` with its attributes in `rest`.
-  std::optional<Path> path;
+  Maybe<Path> path;
   Delim delim;
   PatternList list;
-  std::vector<FieldPattern> fields;
-  std::vector<TokenTree> field_commas;  // field_commas[i] follows fields[i]
-  std::optional<TokenStream> rest;
+  List<FieldPattern> fields;
+  List<TokenTree> field_commas;  // field_commas[i] follows fields[i]
+  Maybe<TokenStream> rest;
 
   // Literal, Range, Path, Macro, ConstBlock, Rest, Wild: the trees as read.
   TokenStream tokens;
 
   // Every remaining tree in source order, each with its own span and spacing.
   void to_tokens(TokenStream& out) const;
-  TokenStream into_tokens() const {
-    TokenStream out;
-    to_tokens(out);
-    return out;
-  }
+  TokenStream into_tokens() const;
 };
+
+// A new empty pattern node in the arena.
+Pattern* new_pattern();
 
 // A pattern that may have alternatives at its top: `A | B`, `| A`.
 ParseResult<Pattern> parse_pattern(const Cursor& at);

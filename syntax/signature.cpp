@@ -2,37 +2,39 @@
 // and where clause, each kept as the trees it was read from.
 #include "syntax/signature.h"
 
+#include "host/maybe.h"
+
 namespace quarlo::syntax {
 namespace {
 
 // `self`, not the start of a path such as `self::T`.
-std::optional<Cursor> self_keyword(const Cursor& c) {
+Maybe<Cursor> self_keyword(const Cursor& c) {
   auto kw = c.keyword("self");
-  if (!kw || kw->second.op("::")) return std::nullopt;
+  if (!kw || kw->second.op("::")) return nothing;
   return kw->second;
 }
 
 // A receiver: `self`, `mut self`, `&self`, `&'a mut self`, with `: Type`
 // after the forms without `&`. Empty when the parameter is no receiver.
-Result<std::optional<Cursor>> skip_receiver(const Cursor& at) {
+Result<Maybe<Cursor>> skip_receiver(const Cursor& at) {
   Cursor c = at;
   if (auto amp = c.punct('&')) {
     c = amp->second;
     if (auto lifetime = c.lifetime()) c = lifetime->second;
     if (auto kw = c.keyword("mut")) c = kw->second;
     auto self = self_keyword(c);
-    if (!self) return std::optional<Cursor>();
-    return std::optional<Cursor>(*self);
+    if (!self) return Maybe<Cursor>();
+    return Maybe<Cursor>(*self);
   }
   if (auto kw = c.keyword("mut")) c = kw->second;
   auto self = self_keyword(c);
-  if (!self) return std::optional<Cursor>();
+  if (!self) return Maybe<Cursor>();
   c = *self;
   if (auto colon = c.punct(':')) {
     QUARLO_TRY(type, skip_type(colon->second));
     c = type;
   }
-  return std::optional<Cursor>(c);
+  return Maybe<Cursor>(c);
 }
 
 // The pattern of a typed parameter, taken whole up to the `:` that is not
@@ -85,7 +87,7 @@ Status parse_params(const Cursor& at, Signature& sig) {
       sig.variadic = start.tokens_until(c);
     } else {
       arg.tokens = start.tokens_until(c);
-      sig.inputs.push_back(std::move(arg));
+      sig.inputs.push_back(arg);
     }
     // Nothing may follow a variadic marker but one trailing comma.
     if (is_variadic && c.punct(',')) return expect_end(c.next());
@@ -129,7 +131,7 @@ ParseResult<Signature> parse_signature(const Cursor& at) {
   QUARLO_TRY(name, expect_ident(fn.rest));
   sig.ident = *name.value;
   QUARLO_TRY(generics, parse_generic_params(name.rest));
-  sig.generics.params = std::move(generics.value);
+  sig.generics.params = generics.value;
   c = generics.rest;
   auto group = c.group(Delimiter::Parenthesis);
   if (!group) return expected(c, "`(`");
@@ -140,12 +142,12 @@ ParseResult<Signature> parse_signature(const Cursor& at) {
   if (auto arrow = c.op("->")) {
     sig.arrow = c.tokens_until(arrow->second);
     QUARLO_TRY(output, parse_type(arrow->second));
-    sig.output = std::move(output.value);
+    sig.output = output.value;
     c = output.rest;
   }
   QUARLO_TRY(where, parse_where_clause(c));
-  sig.generics.where_clause = std::move(where.value);
-  return Step<Signature>{std::move(sig), where.rest};
+  sig.generics.where_clause = where.value;
+  return Step<Signature>{sig, where.rest};
 }
 
 }  // namespace quarlo::syntax

@@ -3,9 +3,7 @@
 // back exactly, minus an `async` marker that was cleared.
 #pragma once
 
-#include <optional>
-#include <vector>
-
+#include "host/maybe.h"
 #include "syntax/parse.h"
 #include "syntax/types.h"
 
@@ -19,18 +17,18 @@ struct FnArg {
 
 class Signature {
  public:
-  std::optional<TokenTree> constness;
-  std::optional<TokenTree> asyncness;
-  std::optional<TokenTree> unsafety;
+  Maybe<TokenTree> constness;
+  Maybe<TokenTree> asyncness;
+  Maybe<TokenTree> unsafety;
   TokenStream abi;  // `extern` and its optional string literal, or nothing
   TokenTree fn_token;
   TokenTree ident;
   Generics generics;  // the where clause prints after the return type
   TokenTree params;   // the parenthesis group, as read
-  std::vector<FnArg> inputs;
-  std::optional<TokenStream> variadic;  // `...` or `name: ...`, with attributes
-  TokenStream arrow;                    // `->`, or nothing
-  std::optional<Type> output;
+  List<FnArg> inputs;
+  Maybe<TokenStream> variadic;  // `...` or `name: ...`, with attributes
+  TokenStream arrow;            // `->`, or nothing
+  Maybe<Type> output;
 
   bool is_async() const { return asyncness.has_value(); }
   // Removes the `async` marker; it is no longer printed.

@@ -4,8 +4,9 @@
 // nests.
 #include "syntax/types.h"
 
-#include "host/lexical.h"
+#include "host/maybe.h"
 #include "syntax/depth.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 
@@ -59,26 +60,26 @@ bool starts_plain_path(const Cursor& c) {
   if (c.op("::")) return true;
   auto id = c.ident();
   if (!id) return false;
-  std::string_view text = id->first->text();
-  return !is_keyword(text) || host::is_path_keyword(text);
+  Text text = id->first->text();
+  return !is_keyword(text) || is_path_keyword(text);
 }
 
 // One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,
 // `use<'a, T>`, `async Fn()`, `~const Trait`. Empty when there is none.
-Result<std::optional<Cursor>> skip_bound(const Cursor& at) {
+Result<Maybe<Cursor>> skip_bound(const Cursor& at) {
   NestingGuard guard;
   if (!guard.ok()) return guard.error(at);
-  if (auto lifetime = at.lifetime()) return std::optional<Cursor>(lifetime->second);
+  if (auto lifetime = at.lifetime()) return Maybe<Cursor>(lifetime->second);
   if (auto paren = at.group(Delimiter::Parenthesis)) {
     QUARLO_TRY(inner, skip_bound(paren->inside));
     if (!inner) return expected(paren->inside, "a trait bound");
     QUARLO_TRY(end, expect_end(*inner));
     (void)end;
-    return std::optional<Cursor>(paren->after);
+    return Maybe<Cursor>(paren->after);
   }
   if (auto kw = at.keyword("use"); kw && kw->second.punct('<')) {
     QUARLO_TRY(after, skip_generic_args(kw->second));
-    return std::optional<Cursor>(after);
+    return Maybe<Cursor>(after);
   }
   Cursor c = at;
   if (auto tilde = c.punct('~')) {
@@ -92,9 +93,9 @@ Result<std::optional<Cursor>> skip_bound(const Cursor& at) {
     QUARLO_TRY(after, skip_for_lifetimes(c));
     c = after;
   }
-  if (c == at && !starts_plain_path(c) && !c.group(Delimiter::None)) return std::optional<Cursor>();
+  if (c == at && !starts_plain_path(c) && !c.group(Delimiter::None)) return Maybe<Cursor>();
   QUARLO_TRY(path, skip_path(c, PathStyle::Type));
-  return std::optional<Cursor>(path);
+  return Maybe<Cursor>(path);
 }
 
 // The bounds of `impl`/`dyn`: at least one.
@@ -261,14 +262,14 @@ ParseResult<Type> parse_type(const Cursor& at) {
   Type type;
   QUARLO_TRY(rest, scan_type(at, true, &type.kind));
   type.tokens = at.tokens_until(rest);
-  return Step<Type>{std::move(type), rest};
+  return Step<Type>{type, rest};
 }
 
 namespace {
 
 // `:` that does not start `::`.
-std::optional<std::pair<const TokenTree*, Cursor>> single_colon(const Cursor& c) {
-  if (c.op("::")) return std::nullopt;
+Maybe<TreeStep> single_colon(const Cursor& c) {
+  if (c.op("::")) return nothing;
   return c.punct(':');
 }
 

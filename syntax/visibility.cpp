@@ -13,13 +13,13 @@ ParseResult<Visibility> parse_visibility(const Cursor& at) {
   // A `$vis:vis` fragment, empty or not: the group is the visibility.
   if (auto none = at.group(Delimiter::None)) {
     auto inner = parse_visibility(none->inside);
-    if (!inner || !inner->rest.eof()) return Step<Visibility>{std::move(vis), at};
+    if (!inner || !inner->rest.eof()) return Step<Visibility>{vis, at};
     vis.kind = inner->value.kind;
     vis.tokens.push(*none->group);
-    return Step<Visibility>{std::move(vis), none->after};
+    return Step<Visibility>{vis, none->after};
   }
   auto pub = at.keyword("pub");
-  if (!pub) return Step<Visibility>{std::move(vis), at};
+  if (!pub) return Step<Visibility>{vis, at};
   Cursor rest = pub->second;
   vis.kind = VisibilityKind::Public;
   if (auto group = rest.group(Delimiter::Parenthesis)) {
@@ -39,7 +39,7 @@ ParseResult<Visibility> parse_visibility(const Cursor& at) {
     }
   }
   vis.tokens = at.tokens_until(rest);
-  return Step<Visibility>{std::move(vis), rest};
+  return Step<Visibility>{vis, rest};
 }
 
 }  // namespace quarlo::syntax

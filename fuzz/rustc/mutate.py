@@ -12,6 +12,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import keyword_table  # noqa: E402
 import macro_table  # noqa: E402
 
 # The names right before a macro's input: `!`, and every attribute macro's.
@@ -167,9 +168,7 @@ ODD_IDENTS = [
 PUNCTS = [",", "=", "::", ":", ";", "#", "!", "&", "|", "@", "..", "..=", "->", "=>", "-", "*",
           "<", ">", "?", "+", "."]
 
-KEYWORDS = ["async", "fn", "pub", "unsafe", "const", "extern", "move", "return", "let", "if",
-            "else", "match", "loop", "while", "for", "in", "await", "impl", "dyn", "where", "ref",
-            "mut", "static", "type", "mod", "use", "crate", "self", "super", "struct", "enum"]
+KEYWORDS = keyword_table.words(kind="Strict")
 
 # Fragment kinds of macro_rules! a slice may be forwarded as, by what the
 # slice holds; each reaches the macro as a none-delimited group (or, for

@@ -23,9 +23,14 @@ returns the case's trees, its expectation and a label. The trees hold two
 `mark` leaves around the tokens that errors may point at.
 """
 
+import os
 import re
+import sys
 
 from mutate import Group, Leaf, lex
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import keyword_table  # noqa: E402
 
 
 class Expect:
@@ -219,21 +224,18 @@ def where_case(rng, module):
 
 # --- reserved words as `crate` path segments -------------------------------
 
-# The words of the language by the editions that reserve them, and some that
-# stay identifiers everywhere.
-STRICT = ["as", "break", "const", "continue", "else", "enum", "extern", "false", "fn", "for", "if",
-          "impl", "in", "let", "loop", "match", "mod", "move", "mut", "pub", "ref", "return",
-          "static", "struct", "trait", "true", "type", "unsafe", "use", "where", "while"]
-RESERVED = ["abstract", "become", "box", "do", "final", "macro", "override", "priv", "typeof",
-            "unsized", "virtual", "yield"]
-EDITION_2018 = ["async", "await", "dyn", "try"]
-EDITION_2024 = ["gen"]
+# The words of the language by the editions that reserve them (from the
+# keyword table), and some that stay identifiers everywhere.
+STRICT = keyword_table.words(kind="Strict", edition=2015, without="NotRaw")
+RESERVED = keyword_table.words(kind="Reserved", edition=2015)
+EDITION_2018 = keyword_table.words(edition=2018)
+EDITION_2024 = keyword_table.words(edition=2024)
 WEAK = ["union", "macro_rules", "raw", "safe", "auto", "default"]
-NOT_RAW = ["_", "crate", "self", "Self", "super"]
+NOT_RAW = keyword_table.words(use="NotRaw")
 # Taken plain anywhere by the reader, as the compiler's paths take them at the
 # start; they are written here only raw, which the reader refuses, and as the
 # path's first segments.
-PATH_KEYWORDS = ["crate", "self", "Self", "super"]
+PATH_KEYWORDS = keyword_table.words(use="PathSegment")
 ORDINARY = ["rt", "quarlo_rt", "r", "generic", "gen_", "tried", "Async"]
 # Words the path reader refuses unless written raw.
 REFUSED_PLAIN = set(STRICT + RESERVED + EDITION_2018 + ["_"])

@@ -3,6 +3,7 @@
 // values that are not literals.
 #include "src/entry/args.h"
 
+#include "host/text.h"
 #include "src/entry/lowercase.h"
 
 namespace quarlo::entry {
@@ -11,23 +12,41 @@ namespace {
 using syntax::Meta;
 using syntax::MetaKind;
 
-constexpr const char* KNOWN_OPTIONS =
-    "`flavor`, `worker_threads`, `start_paused`, `crate`, `unhandled_panic`";
+// The options, in the order the messages list them, each with the setter
+// that reads its value.
+struct Option {
+  Text name;
+  Status (Configuration::*set)(host::TokenTree literal, host::SpanRange span);
+};
+constexpr Option OPTIONS[] = {
+    {"flavor", &Configuration::set_flavor},
+    {"worker_threads", &Configuration::set_worker_threads},
+    {"start_paused", &Configuration::set_start_paused},
+    {"crate", &Configuration::set_crate_name},
+    {"unhandled_panic", &Configuration::set_unhandled_panic},
+};
 
-std::string unknown_attribute(const std::string& name, bool final_period) {
-  std::string message = "Unknown attribute " + name + " is specified; expected one of: ";
-  message += KNOWN_OPTIONS;
-  if (final_period) message += '.';
-  return message;
+const Option* find_option(Text name) {
+  for (const Option& option : OPTIONS)
+    if (option.name == name) return &option;
+  return nullptr;
 }
 
-std::string runtime_flavor_hint(std::string_view macro_name, std::string_view flavor) {
-  std::string message = "Set the runtime flavor with #[";
-  message += macro_name;
-  message += "(flavor = \"";
-  message += flavor;
-  message += "\")].";
-  return message;
+Text unknown_attribute(Text name, bool final_period) {
+  host::TextBuilder message("Unknown attribute ");
+  message.add(name).add(" is specified; expected one of: ");
+  for (const Option& option : OPTIONS) {
+    if (&option != OPTIONS) message.add(", ");
+    message.add('`').add(option.name).add('`');
+  }
+  if (final_period) message.add('.');
+  return message.view();
+}
+
+Text runtime_flavor_hint(Text macro_name, Text flavor) {
+  host::TextBuilder message("Set the runtime flavor with #[");
+  message.add(macro_name).add("(flavor = \"").add(flavor).add("\")].");
+  return message.view();
 }
 
 // Where a value was written, from its first token to its last (a negative
@@ -46,18 +65,14 @@ host::SpanRange value_range(const TokenStream& written) {
 
 Status apply_name_value(Configuration& config, const Meta& arg) {
   if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
-  std::string name = option_name(*arg.path.single_ident());
+  Text name = option_name(*arg.path.single_ident());
   if (!arg.value) return Error::covering(arg.tokens, "Must be a literal");
   const host::SpanRange span = value_range(arg.value->tokens);
   if (!arg.value->is_literal()) return Error::at(span, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
-  if (name == "worker_threads") return config.set_worker_threads(literal, span);
-  if (name == "flavor") return config.set_flavor(literal, span);
-  if (name == "start_paused") return config.set_start_paused(literal, span);
+  if (const Option* option = find_option(name)) return (config.*option->set)(literal, span);
   if (name == "core_threads")
     return Error::covering(arg.tokens, "Attribute `core_threads` is renamed to `worker_threads`");
-  if (name == "crate") return config.set_crate_name(literal, span);
-  if (name == "unhandled_panic") return config.set_unhandled_panic(literal, span);
   return Error::covering(arg.tokens, unknown_attribute(name, false));
 }
 
@@ -65,26 +80,26 @@ Status apply_name_value(Configuration& config, const Meta& arg) {
 Error bare_path_error(const Configuration& config, const Meta& arg) {
   const TokenStream& path = arg.path.tokens;
   if (!arg.path.is_single_ident()) return Error::covering(path, "Must have specified ident");
-  std::string name = option_name(*arg.path.single_ident());
+  Text name = option_name(*arg.path.single_ident());
   if (name == "threaded_scheduler" || name == "multi_thread")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "multi_thread"));
   if (name == "basic_scheduler" || name == "current_thread" || name == "single_threaded")
     return Error::covering(path, runtime_flavor_hint(config.macro_name(), "current_thread"));
-  if (name == "flavor" || name == "worker_threads" || name == "start_paused" || name == "crate" ||
-      name == "unhandled_panic")
-    return Error::covering(path, "The `" + name + "` attribute requires an argument.");
+  if (find_option(name))
+    return Error::covering(
+        path, host::TextBuilder("The `").add(name).add("` attribute requires an argument.").view());
   return Error::covering(path, unknown_attribute(name, true));
 }
 
 }  // namespace
 
-std::string option_name(const host::TokenTree& ident) {
-  std::string_view text = ident.text();
+Text option_name(const host::TokenTree& ident) {
+  Text text = ident.text();
   if (text.starts_with("r#")) text.remove_prefix(2);
   return to_lowercase(text);
 }
 
-Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> args, bool is_test,
+Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, bool is_test,
                                  bool multi_thread_enabled) {
   if (!input.signature.is_async())
     return Error::at(input.signature.fn_span(),
@@ -93,8 +108,7 @@ Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> 
   for (const Meta& arg : args) {
     switch (arg.kind) {
       case MetaKind::NameValue:
-        if (Status applied = apply_name_value(config, arg); !applied)
-          return std::move(applied).error();
+        if (Status applied = apply_name_value(config, arg); !applied) return applied.error();
         break;
       case MetaKind::Path:
         return bare_path_error(config, arg);

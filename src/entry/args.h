@@ -3,20 +3,17 @@
 // validates the result. The first problem is the one reported.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "src/entry/config.h"
 #include "src/entry/item_fn.h"
 #include "syntax/meta.h"
 
 namespace quarlo::entry {
 
-Result<FinalConfig> build_config(const ItemFn& input, std::vector<syntax::Meta> args, bool is_test,
+Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, bool is_test,
                                  bool multi_thread_enabled);
 
 // An option's name as compared: the identifier without a raw `r#` prefix,
 // lower-cased the way Rust's `str::to_lowercase` does.
-std::string option_name(const host::TokenTree& ident);
+Text option_name(const host::TokenTree& ident);
 
 }  // namespace quarlo::entry

@@ -2,6 +2,7 @@
 // filled `Configuration` into a `FinalConfig`.
 #include "src/entry/config.h"
 
+#include "host/text.h"
 #include "host/tokens.h"
 #include "src/entry/values.h"
 
@@ -11,11 +12,11 @@ namespace {
 using host::Spacing;
 using host::TokenTree;
 
-std::string fill(std::string_view pattern, std::string_view value) {
-  std::string out(pattern);
-  size_t at = out.find("{}");
-  if (at != std::string::npos) out.replace(at, 2, value);
-  return out;
+// `pattern` with its first `{}` replaced by `value`, in the arena.
+Text fill(Text pattern, Text value) {
+  size_t at = pattern.find("{}");
+  if (at == Text::npos) return pattern;
+  return host::TextBuilder(pattern.substr(0, at)).add(value).add(pattern.substr(at + 2)).view();
 }
 
 void push_path_sep(TokenStream& out) {
@@ -25,25 +26,23 @@ void push_path_sep(TokenStream& out) {
 
 }  // namespace
 
-OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(std::string_view text) {
+OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(Text text) {
   if (text == "current_thread") return RuntimeFlavor(CurrentThread);
   if (text == "multi_thread") return RuntimeFlavor(MultiThread);
   if (text == "local") return RuntimeFlavor(Local);
   if (text == "single_thread")
-    return std::string("The single threaded runtime flavor is called `current_thread`.");
+    return "The single threaded runtime flavor is called `current_thread`.";
   if (text == "basic_scheduler")
-    return std::string(
-        "The `basic_scheduler` runtime flavor has been renamed to `current_thread`.");
+    return "The `basic_scheduler` runtime flavor has been renamed to `current_thread`.";
   if (text == "threaded_scheduler")
-    return std::string(
-        "The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.");
+    return "The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.";
   return fill(
       "No such runtime flavor `{}`. The runtime flavors are `current_thread`, `local`, and "
       "`multi_thread`.",
       text);
 }
 
-OrMessage<UnhandledPanic> UnhandledPanic::from_str(std::string_view text) {
+OrMessage<UnhandledPanic> UnhandledPanic::from_str(Text text) {
   if (text == "ignore") return UnhandledPanic(Ignore);
   if (text == "shutdown_runtime") return UnhandledPanic(ShutdownRuntime);
   return fill(
@@ -68,13 +67,11 @@ Configuration::Configuration(bool is_test, bool multi_thread_enabled)
       default_flavor_(is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread),
       is_test_(is_test) {}
 
-std::string_view Configuration::macro_name() const {
-  return is_test_ ? "quarlo::test" : "quarlo::main";
-}
+Text Configuration::macro_name() const { return is_test_ ? "quarlo::test" : "quarlo::main"; }
 
 Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
   if (worker_threads_) return Error::at(span, "`worker_threads` set multiple times.");
-  QUARLO_TRY(count, parse_int(std::move(literal), span, "worker_threads"));
+  QUARLO_TRY(count, parse_int(literal, span, "worker_threads"));
   if (count == 0) return Error::at(span, "`worker_threads` may not be 0.");
   worker_threads_ = Spanned<uint64_t>{count, span};
   return syntax::success();
@@ -82,33 +79,33 @@ Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
 
 Status Configuration::set_flavor(TokenTree literal, SpanRange span) {
   if (flavor_) return Error::at(span, "`flavor` set multiple times.");
-  QUARLO_TRY(text, parse_string(std::move(literal), span, "flavor"));
+  QUARLO_TRY(text, parse_string(literal, span, "flavor"));
   OrMessage<RuntimeFlavor> flavor = RuntimeFlavor::from_str(text);
-  if (auto* message = std::get_if<std::string>(&flavor)) return Error::at(span, *message);
-  flavor_ = std::get<RuntimeFlavor>(flavor);
+  if (!flavor.value) return Error::at(span, flavor.message);
+  flavor_ = *flavor.value;
   return syntax::success();
 }
 
 Status Configuration::set_start_paused(TokenTree literal, SpanRange span) {
   if (start_paused_) return Error::at(span, "`start_paused` set multiple times.");
-  QUARLO_TRY(paused, parse_bool(std::move(literal), span, "start_paused"));
+  QUARLO_TRY(paused, parse_bool(literal, span, "start_paused"));
   start_paused_ = Spanned<bool>{paused, span};
   return syntax::success();
 }
 
 Status Configuration::set_crate_name(TokenTree literal, SpanRange span) {
   if (crate_name_) return Error::at(span, "`crate` set multiple times.");
-  QUARLO_TRY(path, parse_path(std::move(literal), span, "crate"));
-  crate_name_ = std::move(path);
+  QUARLO_TRY(path, parse_path(literal, span, "crate"));
+  crate_name_ = path;
   return syntax::success();
 }
 
 Status Configuration::set_unhandled_panic(TokenTree literal, SpanRange span) {
   if (unhandled_panic_) return Error::at(span, "`unhandled_panic` set multiple times.");
-  QUARLO_TRY(text, parse_string(std::move(literal), span, "unhandled_panic"));
+  QUARLO_TRY(text, parse_string(literal, span, "unhandled_panic"));
   OrMessage<UnhandledPanic> behavior = UnhandledPanic::from_str(text);
-  if (auto* message = std::get_if<std::string>(&behavior)) return Error::at(span, *message);
-  unhandled_panic_ = Spanned<UnhandledPanic>{std::get<UnhandledPanic>(behavior), span};
+  if (!behavior.value) return Error::at(span, behavior.message);
+  unhandled_panic_ = Spanned<UnhandledPanic>{*behavior.value, span};
   return syntax::success();
 }
 

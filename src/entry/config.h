@@ -3,14 +3,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <variant>
 
-#include "host/error.h"
+#include "host/maybe.h"
+#include "host/text_view.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {
@@ -25,7 +22,14 @@ using syntax::Status;
 
 // A value, or the message text that says why a text names none.
 template <typename T>
-using OrMessage = std::variant<T, std::string>;
+struct OrMessage {
+  OrMessage(T value) : value(value) {}
+  OrMessage(Text message) : message(message) {}
+  OrMessage(const char* message) : message(message) {}
+
+  Maybe<T> value;
+  Text message;  // when there is no value
+};
 
 class RuntimeFlavor {
  public:
@@ -35,7 +39,7 @@ class RuntimeFlavor {
   constexpr operator Value() const { return value_; }
 
   // Exact, case-sensitive; old and misspelt names get a hint.
-  static OrMessage<RuntimeFlavor> from_str(std::string_view text);
+  static OrMessage<RuntimeFlavor> from_str(Text text);
 
  private:
   Value value_;
@@ -48,7 +52,7 @@ class UnhandledPanic {
   constexpr UnhandledPanic(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  static OrMessage<UnhandledPanic> from_str(std::string_view text);
+  static OrMessage<UnhandledPanic> from_str(Text text);
   // `runtime_path :: runtime :: UnhandledPanic :: <Value>`; the path keeps its
   // spans, the rest has the call site's.
   TokenStream into_tokens(const TokenStream& runtime_path) const;
@@ -63,10 +67,10 @@ using RuntimePath = TokenStream;
 
 struct FinalConfig {
   RuntimeFlavor flavor = RuntimeFlavor::CurrentThread;
-  std::optional<uint64_t> worker_threads;
-  std::optional<bool> start_paused;
-  std::optional<RuntimePath> crate_name;
-  std::optional<UnhandledPanic> unhandled_panic;
+  Maybe<uint64_t> worker_threads;
+  Maybe<bool> start_paused;
+  Maybe<RuntimePath> crate_name;
+  Maybe<UnhandledPanic> unhandled_panic;
 };
 
 // Used when the arguments or the function were rejected: current-thread
@@ -84,7 +88,7 @@ class Configuration {
   Configuration(bool is_test, bool multi_thread_enabled);
 
   // "quarlo::test" or "quarlo::main", for hints such as `#[quarlo::main(...)]`.
-  std::string_view macro_name() const;
+  Text macro_name() const;
 
   // Each setter rejects a repeated option before reading the value, then
   // reads the literal; on error the configuration is left as it was. The
@@ -102,12 +106,12 @@ class Configuration {
  private:
   bool multi_thread_enabled_;
   RuntimeFlavor default_flavor_;
-  std::optional<RuntimeFlavor> flavor_;
-  std::optional<Spanned<uint64_t>> worker_threads_;
-  std::optional<Spanned<bool>> start_paused_;
+  Maybe<RuntimeFlavor> flavor_;
+  Maybe<Spanned<uint64_t>> worker_threads_;
+  Maybe<Spanned<bool>> start_paused_;
   bool is_test_;
-  std::optional<RuntimePath> crate_name_;
-  std::optional<Spanned<UnhandledPanic>> unhandled_panic_;
+  Maybe<RuntimePath> crate_name_;
+  Maybe<Spanned<UnhandledPanic>> unhandled_panic_;
 };
 
 }  // namespace quarlo::entry

@@ -4,9 +4,9 @@
 // configuration if need be, and the one error follows it.
 #pragma once
 
-#include "host/error.h"
 #include "host/tokens.h"
 #include "syntax/attribute.h"
+#include "syntax/error.h"
 
 namespace quarlo::entry {
 

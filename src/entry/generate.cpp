@@ -12,10 +12,6 @@
 // `quarlo` by default.
 #include "src/entry/generate.h"
 
-#include <span>
-#include <string>
-#include <vector>
-
 #include "syntax/builder.h"
 
 namespace quarlo::entry {
@@ -35,7 +31,7 @@ struct TailSpans {
 // First and last token tree of the last statement; the call site for an
 // empty body. Macro-made: the tokens written with them point at the user's
 // code but read as generated to lints.
-TailSpans tail_spans(std::span<const TokenTree> last) {
+TailSpans tail_spans(host::TreeRange last) {
   if (last.empty()) return {Span::call_site(), Span::call_site()};
   return {Span::macro_made_at(last.front().span()), Span::macro_made_at(last.back().span())};
 }
@@ -53,14 +49,12 @@ bool returns_never(const ItemFn& input) {
 }
 
 // `K` of `cfg(all(K))`: the checks, `,` between them.
-TokenStream joined_checks(const std::vector<TokenStream>& checks, Span span) {
+TokenStream joined_checks(const List<TokenStream>& checks, Span span) {
   TokenBuilder b;
   b.repeat(checks, ",", span,
            [](TokenBuilder& out, const TokenStream& check) { out.splice(check); });
-  return std::move(b).finish();
+  return b.finish();
 }
-
-}  // namespace
 
 // Room for the trees of a typical result, reserved once per stream: a stream
 // that grows copies its trees each time.
@@ -68,100 +62,110 @@ constexpr size_t BLOCK_TREES = 40;
 constexpr size_t MAIN_SETUP_TREES = 16;
 constexpr size_t TEST_SETUP_TREES = 56;
 
-TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
-  input.signature.clear_async();
+// The path the generated code names the runtime by: the configured one, or
+// `quarlo` with the tail's start span.
+TokenStream runtime_path(const FinalConfig& config, Span start) {
+  if (config.crate_name) return *config.crate_name;
+  TokenStream path;
+  path.push(TokenTree::ident("quarlo", start));
+  return path;
+}
 
+// `PATH :: runtime :: Builder :: new_…( )` and a `.setting(value)` for each
+// option given: the runtime-builder chain up to its `build` call, every
+// token with the tail's start span.
+void write_runtime_builder(TokenBuilder& out, const TokenStream& path, const FinalConfig& config,
+                           Span start) {
   const Span call = Span::call_site();
-  const TailSpans tail = tail_spans(input.last_statement());
-
-  TokenStream runtime_path;
-  if (config.crate_name) {
-    runtime_path = *config.crate_name;
+  out.splice(path).text(":: runtime :: Builder ::", start);
+  if (config.flavor == RuntimeFlavor::MultiThread) {
+    out.text("new_multi_thread ( )", start);
   } else {
-    runtime_path.push(TokenTree::ident("quarlo", tail.start));
+    out.text("new_current_thread ( )", start);
   }
-
-  // The runtime-builder chain up to its `build` call, every token with the
-  // tail's start span.
-  auto write_builder = [&](TokenBuilder& out) {
-    out.splice(runtime_path).text(":: runtime :: Builder ::", tail.start);
-    if (config.flavor == RuntimeFlavor::MultiThread) {
-      out.text("new_multi_thread ( )", tail.start);
-    } else {
-      out.text("new_current_thread ( )", tail.start);
-    }
-    auto setting = [&](const char* method, TokenStream argument) {
-      out.punct('.', host::Spacing::Alone, tail.start)
-          .ident(method, tail.start)
-          .group(Delimiter::Parenthesis, std::move(argument), tail.start);
-    };
-    if (config.worker_threads)
-      setting("worker_threads",
-              std::move(TokenBuilder().usize(*config.worker_threads, call)).finish());
-    if (config.start_paused)
-      setting("start_paused",
-              std::move(TokenBuilder().boolean(*config.start_paused, call)).finish());
-    if (config.unhandled_panic)
-      setting("unhandled_panic", config.unhandled_panic->into_tokens(runtime_path));
+  auto setting = [&](const char* method, TokenStream argument) {
+    out.punct('.', host::Spacing::Alone, start)
+        .ident(method, start)
+        .group(Delimiter::Parenthesis, argument, start);
   };
+  if (config.worker_threads)
+    setting("worker_threads", TokenBuilder().usize(*config.worker_threads, call).finish());
+  if (config.start_paused)
+    setting("start_paused", TokenBuilder().boolean(*config.start_paused, call).finish());
+  if (config.unhandled_panic) setting("unhandled_panic", config.unhandled_panic->into_tokens(path));
+}
 
-  std::vector<TokenStream> cfg_checks;
-  std::vector<std::string> cfg_messages;
-  const bool local = config.flavor == RuntimeFlavor::Local;
-  if (local) {
-    cfg_checks.push_back(std::move(TokenBuilder().ident("quarlo_unstable", call)).finish());
-    cfg_messages.push_back(LOCAL_FLAVOR_MESSAGE);
+// The cfg options the expansion needs, each with the error reported where it
+// is off: `quarlo_unstable` for the local flavor, none otherwise.
+struct CfgGates {
+  List<TokenStream> checks;
+  List<Text> messages;
+};
+
+void add_cfg_gates(CfgGates& gates, const FinalConfig& config) {
+  if (config.flavor == RuntimeFlavor::Local) {
+    gates.checks.push_back(TokenBuilder().ident("quarlo_unstable", Span::call_site()).finish());
+    gates.messages.push_back(LOCAL_FLAVOR_MESSAGE);
   }
+}
 
-  TokenBuilder test_header;
-  if (is_test) test_header.text("# [ :: core :: prelude :: v1 :: test ]", call);
-
-  TokenBuilder run_block;
-  for (size_t i = 0; i < cfg_checks.size(); ++i) {
-    run_block.text("#", call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
+// `#[cfg(not(CHECK))] ::core::compile_error!("MESSAGE");` for each gate.
+void write_gate_errors(TokenBuilder& out, const CfgGates& gates) {
+  const Span call = Span::call_site();
+  for (size_t i = 0; i < gates.checks.size(); ++i) {
+    out.text("#", call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
       attr.ident("cfg", call).group(Delimiter::Parenthesis, call, [&](TokenBuilder& cfg) {
-        cfg.ident("not", call).group(Delimiter::Parenthesis, cfg_checks[i], call);
+        cfg.ident("not", call).group(Delimiter::Parenthesis, gates.checks[i], call);
       });
     });
-    run_block.text(":: core :: compile_error !", call)
-        .group(Delimiter::Parenthesis, TokenBuilder().string(cfg_messages[i], call), call)
+    out.text(":: core :: compile_error !", call)
+        .group(Delimiter::Parenthesis, TokenBuilder().string(gates.messages[i], call), call)
         .text(";", call);
   }
+}
 
-  const Span end = tail.end;
-  const TokenStream checks = joined_checks(cfg_checks, end);
-  auto cfg_all = [&](TokenBuilder& out, bool negated) {
-    if (checks.is_empty()) {
-      if (negated) {
-        out.text("# [ cfg ( not ( all ( ) ) ) ]", end);
-      } else {
-        out.text("# [ cfg ( all ( ) ) ]", end);
-      }
-      return;
+// `#[cfg(all(CHECKS))]`, or with `negated` `#[cfg(not(all(CHECKS)))]`: the
+// attribute on the block that runs the body, and on the one that never runs.
+void write_cfg_all(TokenBuilder& out, const TokenStream& checks, bool negated, Span end) {
+  if (checks.is_empty()) {
+    if (negated) {
+      out.text("# [ cfg ( not ( all ( ) ) ) ]", end);
+    } else {
+      out.text("# [ cfg ( all ( ) ) ]", end);
     }
-    out.text("#", end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
-      attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
-        TokenBuilder all;
-        all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
-        if (negated) {
-          cfg.ident("not", end).group(Delimiter::Parenthesis, std::move(all), end);
-        } else {
-          cfg.splice(std::move(all).finish());
-        }
-      });
+    return;
+  }
+  out.text("#", end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
+    attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
+      TokenBuilder all;
+      all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
+      if (negated) {
+        cfg.ident("not", end).group(Delimiter::Parenthesis, all, end);
+      } else {
+        cfg.splice(all.finish());
+      }
     });
-  };
-  // A function that returns `!` gets the call as the block's value: after
-  // `return` it would be a diverging sub-expression, a lint that no span
-  // quiets. The call never returns, so no drop order changes with it.
+  });
+}
+
+// `{ return BUILDER.enable_all().build().expect("…").block_on(body); }` under
+// the gates, and the fall-through block under their negation. A function that
+// returns `!` gets the call as the block's value: after `return` it would be
+// a diverging sub-expression, a lint that no span quiets. The call never
+// returns, so no drop order changes with it.
+void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream& path,
+                       const FinalConfig& config, const CfgGates& gates, TailSpans tail) {
+  const Span call = Span::call_site();
+  const Span end = tail.end;
+  const TokenStream checks = joined_checks(gates.checks, end);
   const bool never = returns_never(input);
-  cfg_all(run_block, false);
-  run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
+  write_cfg_all(out, checks, false, end);
+  out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
     block.stream().reserve(BLOCK_TREES);
     if (!never) block.ident("return", end);
-    write_builder(block);
+    write_runtime_builder(block, path, config, tail.start);
     block.text(". enable_all ( ) .", end);
-    if (local) {
+    if (config.flavor == RuntimeFlavor::Local) {
       block.text("build_local ( :: core :: default :: Default :: default ( ) )", tail.start);
     } else {
       block.text("build ( )", tail.start);
@@ -170,34 +174,60 @@ TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
     if (!never) block.text(";", end);
   });
-  cfg_all(run_block, true);
-  run_block.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
+  write_cfg_all(out, checks, true, end);
+  out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
     block.text(":: core :: panic ! ( \"fell through checks\" )", end);
   });
+}
 
-  // The tail joins these trees in the body group: room for both.
-  TokenBuilder future_setup;
-  future_setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) +
-                                run_block.stream().size());
-  future_setup.text("let body = async", call).node(input.body()).text(";", call);
+// `#[::core::prelude::v1::test]` for a test, nothing for a main.
+TokenStream test_header(bool is_test) {
+  TokenBuilder header;
+  if (is_test) header.text("# [ :: core :: prelude :: v1 :: test ]", Span::call_site());
+  return header.finish();
+}
+
+// `let body = async BODY;` and, for a test, `body` pinned as a `dyn Future`
+// of the declared output, with room for `extra` trees more (the run that the
+// tail appends in the same group).
+TokenStream future_setup(const ItemFn& input, bool is_test, const TokenStream& path, size_t extra) {
+  const Span call = Span::call_site();
+  TokenBuilder setup;
+  setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) + extra);
+  setup.text("let body = async", call).node(input.body()).text(";", call);
   if (is_test) {
-    future_setup.splice(runtime_path)
+    setup.splice(path)
         .text(":: pin !", call)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), call)
         .text(
             "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =",
             call);
     if (const syntax::Type* declared = input.signature.return_type()) {
-      future_setup.splice(declared->tokens);
+      setup.splice(declared->tokens);
     } else {
-      future_setup.group(Delimiter::Parenthesis, TokenStream(), call);
+      setup.group(Delimiter::Parenthesis, TokenStream(), call);
     }
-    future_setup.text(">> = body ;", call);
+    setup.text(">> = body ;", call);
   }
+  return setup.finish();
+}
 
-  return std::move(input).into_tokens(std::move(test_header).finish(),
-                                      std::move(future_setup).finish(),
-                                      std::move(run_block).finish());
+}  // namespace
+
+TokenStream parse_knobs(ItemFn input, bool is_test, FinalConfig config) {
+  input.signature.clear_async();
+  const TailSpans tail = tail_spans(input.last_statement());
+  const TokenStream path = runtime_path(config, tail.start);
+
+  CfgGates gates;
+  add_cfg_gates(gates, config);
+  TokenBuilder run;
+  write_gate_errors(run, gates);
+  write_runtime_run(run, input, path, config, gates, tail);
+
+  TokenStream header = test_header(is_test);
+  TokenStream setup = future_setup(input, is_test, path, run.stream().size());
+  return input.into_tokens(header, setup, run.finish());
 }
 
 }  // namespace quarlo::entry

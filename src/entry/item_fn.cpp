@@ -1,9 +1,7 @@
 // Reading the annotated function and printing it back around new code.
 #include "src/entry/item_fn.h"
 
-#include <optional>
-#include <utility>
-
+#include "host/maybe.h"
 #include "syntax/parse.h"
 
 namespace quarlo::entry {
@@ -40,21 +38,21 @@ void Body::to_tokens(TokenStream& out) const {
   TokenStream inner;
   inner.reserve(trees.size() - start);
   for (size_t i = start; i < trees.size(); ++i) inner.push(written_back(trees[i]));
-  out.push(TokenTree::group(Delimiter::Brace, std::move(inner), brace));
+  out.push(TokenTree::group(Delimiter::Brace, inner, brace));
 }
 
-std::vector<TokenStream> cut_statements(const syntax::Cursor& body) {
-  std::vector<TokenStream> statements;
+List<TokenStream> cut_statements(const syntax::Cursor& body) {
+  List<TokenStream> statements;
   TokenStream buffer;
   for (syntax::Cursor c = body; !c.eof(); c = c.next()) {
     const TokenTree& tree = *c.peek();
     buffer.push(written_back(tree));
     if (tree.is_punct(';')) {
-      statements.push_back(std::move(buffer));
+      statements.push_back(buffer);
       buffer = TokenStream();
     }
   }
-  if (!buffer.is_empty()) statements.push_back(std::move(buffer));
+  if (!buffer.is_empty()) statements.push_back(buffer);
   return statements;
 }
 
@@ -65,39 +63,39 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   QUARLO_TRY(signature, syntax::parse_signature(visibility.rest));
   // A `$body:block` fragment of `macro_rules!` arrives as a none-delimited
   // group around the braces; it is the same body.
-  std::optional<syntax::Entered> body = signature.rest.block();
+  Maybe<syntax::Entered> body = signature.rest.block();
   if (!body) return syntax::expected(signature.rest, "a function body `{ … }`");
-  if (Status end = syntax::expect_end(body->after); !end) return std::move(end).error();
+  if (Status end = syntax::expect_end(body->after); !end) return end.error();
   QUARLO_TRY(inner, syntax::parse_inner_attributes(body->inside));
 
   ItemFn fn;
-  fn.outer_attributes = std::move(outer.value);
-  fn.visibility = std::move(visibility.value);
-  fn.signature = std::move(signature.value);
+  fn.outer_attributes = outer.value;
+  fn.visibility = visibility.value;
+  fn.signature = signature.value;
   fn.brace = body->group->span();
-  fn.inner_attributes = std::move(inner.value);
+  fn.inner_attributes = inner.value;
   fn.body_group = *body->group;
   fn.statements_start = body->inside.remaining() - inner.rest.remaining();
   return fn;
 }
 
-std::vector<TokenStream> ItemFn::statements() const {
+List<TokenStream> ItemFn::statements() const {
   const TokenStream& trees = body_group.stream();
   return cut_statements(syntax::Cursor(trees).advance(statements_start));
 }
 
-std::span<const TokenTree> ItemFn::last_statement() const {
+host::TreeRange ItemFn::last_statement() const {
   const TokenStream& trees = body_group.stream();
   size_t end = trees.size();
   if (end == statements_start) return {};
   // It starts after the last top-level `;` before its own last tree.
   size_t begin = end - 1;
   while (begin > statements_start && !trees[begin - 1].is_punct(';')) --begin;
-  return {trees.trees().data() + begin, end - begin};
+  return {trees.data() + begin, end - begin};
 }
 
-std::vector<const syntax::Attribute*> ItemFn::attrs() const {
-  std::vector<const syntax::Attribute*> all;
+List<const syntax::Attribute*> ItemFn::attrs() const {
+  List<const syntax::Attribute*> all;
   all.reserve(outer_attributes.size() + inner_attributes.size());
   for (const syntax::Attribute& a : outer_attributes) all.push_back(&a);
   for (const syntax::Attribute& a : inner_attributes) all.push_back(&a);
@@ -105,7 +103,7 @@ std::vector<const syntax::Attribute*> ItemFn::attrs() const {
 }
 
 TokenStream ItemFn::into_tokens(TokenStream header, TokenStream body_tokens,
-                                TokenStream tail_tokens) && {
+                                TokenStream tail_tokens) const {
   // Room for the attributes (`#` and the brackets each, `!` for an inner
   // one), the header and a typical visibility and signature.
   TokenStream out;
@@ -113,11 +111,11 @@ TokenStream ItemFn::into_tokens(TokenStream header, TokenStream body_tokens,
               SIGNATURE_TREES);
   for (const syntax::Attribute& a : outer_attributes) a.to_tokens(out);
   for (const syntax::Attribute& a : inner_attributes) a.to_outer_tokens(out);
-  out.extend(std::move(header));
+  out.extend(header);
   visibility.to_tokens(out);
   signature.to_tokens(out);
-  body_tokens.extend(std::move(tail_tokens));
-  out.push(TokenTree::group(Delimiter::Brace, std::move(body_tokens), brace));
+  body_tokens.extend(tail_tokens);
+  out.push(TokenTree::group(Delimiter::Brace, body_tokens, brace));
   return out;
 }
 

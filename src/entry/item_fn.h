@@ -2,9 +2,6 @@
 // visibility and signature parsed, the body only cut into statements.
 #pragma once
 
-#include <span>
-#include <vector>
-
 #include "host/tokens.h"
 #include "syntax/attribute.h"
 #include "syntax/result.h"
@@ -13,6 +10,7 @@
 
 namespace quarlo::entry {
 
+using host::List;
 using host::Span;
 using host::TokenStream;
 using host::TokenTree;
@@ -34,11 +32,11 @@ struct Body {
 };
 
 struct ItemFn {
-  std::vector<syntax::Attribute> outer_attributes;
+  List<syntax::Attribute> outer_attributes;
   syntax::Visibility visibility;
   syntax::Signature signature;
   Span brace;  // the body group's span
-  std::vector<syntax::Attribute> inner_attributes;
+  List<syntax::Attribute> inner_attributes;
   // The body group as received; its trees from `statements_start` on (after
   // the inner attributes) are the statements, cut only when asked for.
   TokenTree body_group;
@@ -48,22 +46,23 @@ struct ItemFn {
   static Result<ItemFn> parse(const TokenStream& item);
 
   // Outer attributes, then inner ones, each in source order.
-  std::vector<const syntax::Attribute*> attrs() const;
+  List<const syntax::Attribute*> attrs() const;
   Body body() const { return Body{brace, &body_group, statements_start}; }
   // The body after its inner attributes, cut after every top-level `;`.
-  std::vector<TokenStream> statements() const;
+  List<TokenStream> statements() const;
   // The trees of the last statement as read (its `;` the one received), or
   // none when the body has no statements.
-  std::span<const TokenTree> last_statement() const;
+  host::TreeRange last_statement() const;
 
   // Attributes (inner ones printed as outer), `header`, visibility,
   // signature, then a brace group with the body's span holding `body_tokens`
   // and `tail_tokens`. The old statements are not printed.
-  TokenStream into_tokens(TokenStream header, TokenStream body_tokens, TokenStream tail_tokens) &&;
+  TokenStream into_tokens(TokenStream header, TokenStream body_tokens,
+                          TokenStream tail_tokens) const;
 };
 
 // Cuts a body stream after every top-level `;`; each `;` is written back
 // alone with its span.
-std::vector<TokenStream> cut_statements(const syntax::Cursor& body);
+List<TokenStream> cut_statements(const syntax::Cursor& body);
 
 }  // namespace quarlo::entry

@@ -2,9 +2,8 @@
 // final-sigma rule looking at the cased letters around each capital sigma.
 #include "src/entry/lowercase.h"
 
-#include <vector>
-
-#include "host/utf8.h"
+#include "host/text.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::entry {
 namespace {
@@ -23,7 +22,7 @@ struct Decoded {
   size_t size;
 };
 
-Decoded decode(std::string_view s, size_t i) {
+Decoded decode(Text s, size_t i) {
   host::Utf8Char c = host::decode_utf8(s, i);
   if (c.size == 0) return {NOT_A_CHAR, 1};
   return {c.code, c.size};
@@ -75,7 +74,7 @@ const unicode::MultiLower* multi_lower(uint32_t code) {
 
 // Skipping case-ignorable characters from `from` in direction `step`, is the
 // first other character cased?
-bool cased_beyond_ignorables(const std::vector<uint32_t>& codes, size_t from, int step) {
+bool cased_beyond_ignorables(const host::List<uint32_t>& codes, size_t from, int step) {
   for (size_t i = from; i < codes.size(); i += static_cast<size_t>(step)) {
     if (!is_case_ignorable(codes[i])) return is_cased(codes[i]);
   }
@@ -84,31 +83,29 @@ bool cased_beyond_ignorables(const std::vector<uint32_t>& codes, size_t from, in
 
 }  // namespace
 
-std::string to_lowercase(std::string_view text) {
+Text to_lowercase(Text text) {
   // ASCII, as option names nearly always are: each letter lowers alone.
   bool ascii = true;
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   if (ascii) {
-    std::string out(text);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+    host::TextBuilder out;
+    for (char c : text) out.add(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return out.view();
   }
-  std::vector<uint32_t> codes;
-  std::vector<Decoded> decoded;
+  host::List<uint32_t> codes;
+  host::List<Decoded> decoded;
   for (size_t i = 0; i < text.size();) {
     Decoded d = decode(text, i);
     decoded.push_back(d);
     codes.push_back(d.code);
     i += d.size;
   }
-  std::string out;
-  out.reserve(text.size());
+  host::TextBuilder out;
   size_t byte = 0;
   for (size_t i = 0; i < codes.size(); ++i) {
     uint32_t code = codes[i];
     if (code == NOT_A_CHAR) {
-      out.push_back(text[byte]);
+      out.add(text[byte]);
     } else if (code == CAPITAL_SIGMA) {
       // Final when a cased letter comes before it and none after it, each
       // looked for past case-ignorable characters (size_t wraps at the start).
@@ -123,7 +120,7 @@ std::string to_lowercase(std::string_view text) {
     }
     byte += decoded[i].size;
   }
-  return out;
+  return out.view();
 }
 
 }  // namespace quarlo::entry

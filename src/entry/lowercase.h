@@ -4,13 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <string_view>
+
+#include "host/text_view.h"
 
 namespace quarlo::entry {
 
 // `text` (UTF-8) in lower case. Bytes that are not valid UTF-8 pass through.
-std::string to_lowercase(std::string_view text);
+// The result is in the arena.
+Text to_lowercase(Text text);
 
 namespace unicode {
 

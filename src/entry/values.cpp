@@ -2,75 +2,77 @@
 // classification, string decoding and integer reading.
 #include "src/entry/values.h"
 
-#include "host/lexical.h"
+#include "host/maybe.h"
+#include "host/text.h"
+#include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
 #include "syntax/path_text.h"
+#include "syntax/xid.h"
 
 namespace quarlo::entry {
 namespace {
 
 using syntax::LiteralKind;
 
-Error failed(SpanRange span, std::string_view field, std::string_view as,
-             std::string_view detail = {}) {
-  std::string message = "Failed to parse value of `";
-  message += field;
-  message += "` as ";
-  message += as;
+Error failed(SpanRange span, Text field, Text as, Text detail = {}) {
+  host::TextBuilder message("Failed to parse value of `");
+  message.add(field).add("` as ").add(as);
   if (detail.empty()) {
-    message += '.';
+    message.add('.');
   } else {
-    message += ": ";
-    message += detail;
+    message.add(": ").add(detail);
   }
-  return Error::at(span, std::move(message));
+  return Error::at(span, message.view());
 }
 
 // A word that some edition reserves, and that may be written raw.
-bool reserved_in_some_edition(std::string_view word) {
-  return (syntax::is_keyword(word) || host::is_edition_keyword(word)) && !host::cannot_be_raw(word);
+bool reserved_in_some_edition(Text word) {
+  return syntax::is_keyword_of_some_edition(word) && !syntax::cannot_be_raw(word);
 }
 
 // The path's tokens with every segment that some edition reserves written as
 // a raw identifier, with its span: the caller's edition is unknown, and `r#`
 // names the same item in each.
 RuntimePath written_raw_where_reserved(TokenStream tokens) {
-  for (TokenTree& token : tokens.trees())
+  for (TokenTree& token : tokens.mutable_trees())
     if (token.is_ident() && reserved_in_some_edition(token.text()))
-      token = TokenTree::ident("r#" + std::string(token.text()), token.span());
+      token = TokenTree::fixed(host::TokenKind::Ident,
+                               host::TextBuilder("r#").add(token.text()).view(), token.span());
   return tokens;
 }
 
 }  // namespace
 
-Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field) {
+Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
   syntax::IntParse parsed = syntax::int_literal_value(literal.text());
   if (!parsed.value) return failed(span, field, "integer", parsed.error);
   return parsed.value->value;
 }
 
-Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field) {
+Result<Text> parse_string(TokenTree literal, SpanRange span, Text field) {
   switch (syntax::classify_literal(literal)) {
     case LiteralKind::Str:
-      if (auto str = syntax::str_literal_value(literal.text())) return std::move(str->value);
+      if (auto str = syntax::str_literal_value(literal.text())) return host::arena_copy(str->value);
       return failed(span, field, "string");
     case LiteralKind::Other:
-      return std::string(literal.text());
+      return literal.text();
     default:
       return failed(span, field, "string");
   }
 }
 
-Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field) {
+Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
   auto str = syntax::str_literal_value(literal.text());
   if (!str) return failed(span, field, "path");
-  std::string quoted = "\"" + str->value + "\"";
+  Text quoted = host::TextBuilder("\"").add(str->value).add('"').view();
   if (!str->suffix.empty()) return failed(span, field, "path", quoted);
-  std::optional<TokenStream> tokens =
-      syntax::read_path_text(str->value, span.start, host::host_unicode_version());
+  // Identifiers as the compiler's lexer takes them; as the tables' own
+  // Unicode takes them when the host does not tell (tests, fuzzers).
+  Maybe<TokenStream> tokens = syntax::read_path_text(
+      str->value, span.start, host::host_unicode_version().value_or(host::xid::TABLE_VERSION));
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.
@@ -78,10 +80,10 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_vi
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return written_raw_where_reserved(std::move(path->tokens));
+  return written_raw_where_reserved(path->tokens);
 }
 
-Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field) {
+Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field) {
   if (!syntax::is_bool_literal(literal)) return failed(span, field, "bool");
   return literal.is_ident("true");
 }

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
+#include "host/text_view.h"
 #include "host/tokens.h"
 #include "src/entry/config.h"
 #include "syntax/result.h"
@@ -15,12 +14,13 @@ namespace quarlo::entry {
 using host::TokenTree;
 
 // An integer literal as an unsigned 64-bit count; its suffix is ignored.
-Result<uint64_t> parse_int(TokenTree literal, SpanRange span, std::string_view field);
-// A string literal's value; a literal of no known form as written.
-Result<std::string> parse_string(TokenTree literal, SpanRange span, std::string_view field);
+Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field);
+// A string literal's value (in the arena); a literal of no known form as
+// written.
+Result<Text> parse_string(TokenTree literal, SpanRange span, Text field);
 // A string literal holding exactly one path, its tokens given `span`.
-Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, std::string_view field);
+Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field);
 // `true` or `false`.
-Result<bool> parse_bool(TokenTree literal, SpanRange span, std::string_view field);
+Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field);
 
 }  // namespace quarlo::entry

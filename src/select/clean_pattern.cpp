@@ -1,8 +1,6 @@
 // Stripping binding modifiers from a `select!` branch pattern.
 #include "src/select/clean_pattern.h"
 
-#include <utility>
-
 namespace quarlo::select {
 
 using syntax::Pattern;
@@ -27,10 +25,10 @@ void clean_pattern(Pattern& pattern) {
     case PatternKind::Slice:
     case PatternKind::Tuple:
     case PatternKind::TupleStruct:
-      for (Pattern& item : pattern.list.items) clean_pattern(item);
+      for (Pattern* item : pattern.list.items) clean_pattern(*item);
       return;
     case PatternKind::Struct:
-      for (syntax::FieldPattern& field : pattern.fields) clean_pattern(*field.pattern);
+      for (const syntax::FieldPattern& field : pattern.fields) clean_pattern(*field.pattern);
       return;
     default:  // `box` and the kinds without bindings
       return;
@@ -43,7 +41,7 @@ host::TokenStream clean_pattern_macro(host::TokenStream input) {
   Pattern* top = &parsed.value();
   // A `$p:pat` fragment comes back as the cleaned pattern it holds; an
   // or-pattern stays inside its group, so the result is still one pattern.
-  while (top->kind == PatternKind::Group && top->sub->kind != PatternKind::Or) top = top->sub.get();
+  while (top->kind == PatternKind::Group && top->sub->kind != PatternKind::Or) top = top->sub;
   clean_pattern(*top);
   return top->into_tokens();
 }

@@ -2,9 +2,7 @@
 // branch count from the input, check it, then generate the two items.
 #include "src/select/output_enum.h"
 
-#include <string_view>
-#include <utility>
-#include <vector>
+#include "host/text_view.h"
 
 namespace quarlo::select {
 namespace {
@@ -37,7 +35,7 @@ size_t branch_count(const TokenStream& input) {
 }
 
 // Words of the output: program text, kept by the trees instead of copied.
-void push_word(TokenStream& out, std::string_view word) {
+void push_word(TokenStream& out, Text word) {
   out.push(TokenTree::fixed(host::TokenKind::Ident, word, Span::call_site()));
 }
 
@@ -46,7 +44,7 @@ void push_punct(TokenStream& out, char ch) {
 }
 
 void push_group(TokenStream& out, Delimiter delim, TokenStream inner) {
-  out.push(TokenTree::group(delim, std::move(inner), Span::call_site()));
+  out.push(TokenTree::group(delim, inner, Span::call_site()));
 }
 
 // `_i`: an underscore and the index in decimal.
@@ -60,7 +58,7 @@ TokenTree variant(size_t index) {
   char text[25];
   text[0] = '_';
   for (size_t i = 0; i < len; ++i) text[1 + i] = digits[len - 1 - i];
-  return TokenTree::ident(std::string_view(text, len + 1), Span::call_site());
+  return TokenTree::ident(Text(text, len + 1), Span::call_site());
 }
 
 // `pub ( super )`
@@ -68,11 +66,11 @@ void push_parent_visibility(TokenStream& out) {
   push_word(out, "pub");
   TokenStream super_path;
   push_word(super_path, "super");
-  push_group(out, Delimiter::Parenthesis, std::move(super_path));
+  push_group(out, Delimiter::Parenthesis, super_path);
 }
 
 // `pub ( super ) enum Out < _0 , … > { _0 ( _0 ) , … Disabled , }`
-void push_enum(TokenStream& out, const std::vector<TokenTree>& variants) {
+void push_enum(TokenStream& out, const host::List<TokenTree>& variants) {
   push_parent_visibility(out);
   push_word(out, "enum");
   push_word(out, "Out");
@@ -90,12 +88,12 @@ void push_enum(TokenStream& out, const std::vector<TokenTree>& variants) {
     TokenStream payload;
     payload.reserve(1);
     payload.push(name);
-    push_group(body, Delimiter::Parenthesis, std::move(payload));
+    push_group(body, Delimiter::Parenthesis, payload);
     push_punct(body, ',');
   }
   push_word(body, "Disabled");
   push_punct(body, ',');
-  push_group(out, Delimiter::Brace, std::move(body));
+  push_group(out, Delimiter::Brace, body);
 }
 
 // `pub ( super ) type Mask = uN ;`
@@ -115,7 +113,7 @@ TokenStream declare_output_enum(TokenStream input) {
   const char* mask = mask_type(branches);
   if (mask == nullptr) host::abort_macro("up to 64 branches supported");
 
-  std::vector<TokenTree> variants;
+  host::List<TokenTree> variants;
   variants.reserve(branches);
   for (size_t i = 0; i < branches; ++i) variants.push_back(variant(i));
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/error.h"
+#include "syntax/error.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo::syntax {

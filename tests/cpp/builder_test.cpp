@@ -169,7 +169,7 @@ TEST(Builder, SplicesKeepTheirOwnSpans) {
   TokenStream expected;
   expected.extend(user);
   TokenStream written = test::lex(":: runtime ::");
-  for (TokenTree& t : written.trees()) t.set_span(SPAN);
+  for (TokenTree& t : written.mutable_trees()) t.set_span(SPAN);
   expected.extend(written);
   expected.extend(user);
   expected.push(user[0]);

@@ -24,7 +24,7 @@ Read read(const std::string& args, bool is_test = false, bool multi_thread_enabl
   test::Source item_src(item);
   Result<ItemFn> fn = ItemFn::parse(item_src.tokens());
   EXPECT_TRUE(fn) << item;
-  Result<std::vector<syntax::Meta>> list = syntax::parse_meta_list(args_src.tokens());
+  Result<host::List<syntax::Meta>> list = syntax::parse_meta_list(args_src.tokens());
   EXPECT_TRUE(list) << args << ": " << list.error().message();
   if (!fn || !list) return {};
   Result<FinalConfig> config =
@@ -34,7 +34,7 @@ Read read(const std::string& args, bool is_test = false, bool multi_thread_enabl
   std::string covers = args_src.owns(e.start())   ? args_src.text_covered(e)
                        : item_src.owns(e.start()) ? item_src.text_covered(e)
                                                   : args_src.text_of(e.start());
-  return {{}, e.message(), covers};
+  return {{}, std::string(e.message()), covers};
 }
 
 TEST(EntryArgs, ReportsTheFirstMisuseOnItsTokens) {

@@ -82,18 +82,17 @@ TEST(EntryConfig, FlavorAndPanicNames) {
   for (const Case& c : flavors) {
     OrMessage<RuntimeFlavor> got = RuntimeFlavor::from_str(c.text);
     if (c.flavor) {
-      ASSERT_TRUE(std::holds_alternative<RuntimeFlavor>(got)) << c.text;
-      EXPECT_EQ(std::get<RuntimeFlavor>(got), *c.flavor) << c.text;
+      ASSERT_TRUE(got.value) << c.text;
+      EXPECT_EQ(*got.value, *c.flavor) << c.text;
     } else {
-      ASSERT_TRUE(std::holds_alternative<std::string>(got)) << c.text;
-      EXPECT_EQ(std::get<std::string>(got), c.message);
+      ASSERT_FALSE(got.value) << c.text;
+      EXPECT_EQ(got.message, c.message);
     }
   }
 
-  EXPECT_EQ(std::get<UnhandledPanic>(UnhandledPanic::from_str("ignore")), UnhandledPanic::Ignore);
-  EXPECT_EQ(std::get<UnhandledPanic>(UnhandledPanic::from_str("shutdown_runtime")),
-            UnhandledPanic::ShutdownRuntime);
-  EXPECT_EQ(std::get<std::string>(UnhandledPanic::from_str("Ignore")),
+  EXPECT_EQ(*UnhandledPanic::from_str("ignore").value, UnhandledPanic::Ignore);
+  EXPECT_EQ(*UnhandledPanic::from_str("shutdown_runtime").value, UnhandledPanic::ShutdownRuntime);
+  EXPECT_EQ(UnhandledPanic::from_str("Ignore").message,
             "No such unhandled panic behavior `Ignore`. The unhandled panic behaviors are "
             "`ignore` and `shutdown_runtime`.");
 }
@@ -130,7 +129,7 @@ Outcome run(bool is_test, bool multi_thread_enabled, const std::vector<Setting>&
     std::string covers = "<call site>";
     for (const auto& src : sources)
       if (src->owns(e.start())) covers = src->text_covered(e);
-    return Outcome{{}, e.message(), covers};
+    return Outcome{{}, std::string(e.message()), covers};
   };
   for (const Setting& s : settings) {
     sources.push_back(std::make_unique<test::Source>(s.value));

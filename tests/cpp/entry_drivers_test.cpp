@@ -28,7 +28,7 @@ Expansion expand(bool is_test, const std::string& args, const std::string& item,
   TokenStream out = is_test ? test(args_src.tokens(), item_src.tokens(), multi_thread_enabled)
                             : main(args_src.tokens(), item_src.tokens(), multi_thread_enabled);
   Expansion e;
-  std::vector<TokenTree>& trees = out.trees();
+  TokenStream& trees = out;
   while (trees.size() >= 8 && trees[trees.size() - 3].is_ident("compile_error")) {
     const TokenTree& group = trees.back();
     std::string literal(group.stream()[0].text());
@@ -37,7 +37,7 @@ Expansion expand(bool is_test, const std::string& args, const std::string& item,
     const test::Source& src = args_src.owns(start) ? args_src : item_src;
     e.covers.insert(e.covers.begin(),
                     src.owns(start) ? src.text_covered(start, end) : src.text_of(start));
-    trees.resize(trees.size() - 8);
+    trees.truncate(trees.size() - 8);
   }
   e.tokens = test::to_string(out);
   return e;

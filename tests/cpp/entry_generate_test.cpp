@@ -139,7 +139,7 @@ TEST(EntryGenerate, LocalFlavorGuardsOnTheUnstableFlag) {
   test::Source src("async fn main() {}");
   FinalConfig config;
   config.flavor = RuntimeFlavor::Local;
-  config.unhandled_panic = UnhandledPanic::ShutdownRuntime;
+  config.unhandled_panic = UnhandledPanic(UnhandledPanic::ShutdownRuntime);
   TokenStream out = parse_knobs(parse_item(src), false, config);
 
   EXPECT_TRUE(test::same_tokens(
@@ -190,7 +190,7 @@ TEST(EntryGenerate, FlavorsAndSettingsInFixedOrder) {
   FinalConfig local{RuntimeFlavor::Local, {}, {}, {}, {}};
   FinalConfig one_worker{RuntimeFlavor::MultiThread, 1, {}, {}, {}};
   FinalConfig paused_off{RuntimeFlavor::CurrentThread, {}, false, {}, {}};
-  FinalConfig both{RuntimeFlavor::Local, {}, true, {}, UnhandledPanic::Ignore};
+  FinalConfig both{RuntimeFlavor::Local, {}, true, {}, UnhandledPanic(UnhandledPanic::Ignore)};
   const Case cases[] = {
       {multi,
        "return quarlo :: runtime :: Builder :: new_multi_thread ( ) . enable_all ( ) . build ( ) "},
@@ -220,8 +220,11 @@ TEST(EntryGenerate, FlavorsAndSettingsInFixedOrder) {
 
 TEST(EntryGenerate, CratePathReplacesEveryQuarlo) {
   test::Source path(":: some_lib :: rt");
-  FinalConfig config{
-      RuntimeFlavor::CurrentThread, {}, {}, path.tokens(), UnhandledPanic::ShutdownRuntime};
+  FinalConfig config{RuntimeFlavor::CurrentThread,
+                     {},
+                     {},
+                     path.tokens(),
+                     UnhandledPanic(UnhandledPanic::ShutdownRuntime)};
   test::Source src("async fn t() { }");
   TokenStream out = parse_knobs(parse_item(src), true, config);
   std::string text = test::to_string(out);
@@ -315,7 +318,7 @@ TEST(EntryGenerate, SignatureLosesOnlyAsync) {
     test::Source src(c.item);
     TokenStream out = parse_knobs(parse_item(src), c.is_test, FALLBACK_CONFIG);
     TokenStream head = out;
-    head.trees().pop_back();
+    head.truncate(head.size() - 1);
     EXPECT_EQ(test::to_string(head), c.head);
   }
 }

@@ -43,7 +43,7 @@ TEST(EntryItemFn, StatementsKeepTheirTokensAndSpans) {
   test::Source src("fn f() { a ;b; c }");
   Result<ItemFn> fn = ItemFn::parse(src.tokens());
   ASSERT_TRUE(fn);
-  const std::vector<TokenStream> statements = fn->statements();
+  const host::List<TokenStream> statements = fn->statements();
   ASSERT_EQ(statements.size(), 3u);
   const TokenStream& first = statements[0];
   EXPECT_EQ(first[0].span(), src.span_of("a"));
@@ -70,7 +70,7 @@ TEST(EntryItemFn, JointSemicolonIsWrittenBackAlone) {
   body.push(TokenTree::ident("a"));
   body.push(TokenTree::punct(';', host::Spacing::Joint, Span{77}));
   body.push(TokenTree::punct('=', host::Spacing::Alone));
-  std::vector<TokenStream> cut = cut_statements(syntax::Cursor(body));
+  host::List<TokenStream> cut = cut_statements(syntax::Cursor(body));
   ASSERT_EQ(cut.size(), 2u);
   EXPECT_EQ(cut[0][1].spacing(), host::Spacing::Alone);
   EXPECT_EQ(cut[0][1].span(), Span{77});
@@ -112,7 +112,7 @@ TEST(EntryItemFn, UnchangedBodyGoesBackAsTheGroupReceived) {
     test::Source src(std::string("async fn f() ") + c.body);
     TokenStream item = src.tokens();
     const TokenTree received = item.back();
-    item.trees().back() =
+    item.mutable_trees().back() =
         TokenTree::host_group(received.delimiter(), OneGroupHost::HANDLE, received.span());
     OneGroupHost host(received.stream());
     host::HostScope scope(&host);
@@ -126,7 +126,7 @@ TEST(EntryItemFn, UnchangedBodyGoesBackAsTheGroupReceived) {
     EXPECT_EQ(printed[0].span(), received.span()) << c.body;
     EXPECT_TRUE(test::same_tokens(printed, c.printed)) << c.body;
     // Each statement's first tree is the one received.
-    const std::vector<TokenStream> statements = fn->statements();
+    const host::List<TokenStream> statements = fn->statements();
     if (!statements.empty()) {
       EXPECT_EQ(fn->last_statement().front().span(), statements.back().front().span()) << c.body;
       EXPECT_EQ(fn->last_statement().back().span(), statements.back().back().span()) << c.body;
@@ -163,8 +163,7 @@ TEST(EntryItemFn, KeepsAttributesVisibilityAndSignature) {
   // Inner attributes print as outer ones, after the outer ones and before
   // the header; the old statements are gone. (The `#` of `#![b]` keeps the
   // joint spacing it had before the `!`, which means nothing before a group.)
-  TokenStream out =
-      std::move(fn).value().into_tokens(test::lex("#[h]"), test::lex("x"), test::lex("y"));
+  TokenStream out = fn.value().into_tokens(test::lex("#[h]"), test::lex("x"), test::lex("y"));
   EXPECT_TRUE(test::same_tokens(
       out,
       "# [ doc = \" Doc.\" ] # [ a ] # [ doc = \" Inner doc.\" ] # [ b ] # [ h ] pub ( crate ) "
@@ -178,7 +177,7 @@ TEST(EntryItemFn, EmptyPartsPrintNothing) {
   test::Source src("fn f() { let x = 1; }");
   Result<ItemFn> fn = ItemFn::parse(src.tokens());
   ASSERT_TRUE(fn);
-  TokenStream out = std::move(fn).value().into_tokens({}, {}, {});
+  TokenStream out = fn.value().into_tokens({}, {}, {});
   EXPECT_TRUE(test::same_tokens(out, "fn f ( ) { }"));
 }
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "host/error.h"
+#include "syntax/error.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo::syntax {

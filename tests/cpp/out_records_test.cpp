@@ -19,7 +19,7 @@ using test::lex;
 using test::same_tokens;
 
 // Reads records back the way the compiler's side does, lexing text records.
-TokenStream read_back(const std::vector<QuarloOutToken>& records, const std::string& text) {
+TokenStream read_back(const List<QuarloOutToken>& records, const List<char>& text) {
   struct Frame {
     Delimiter delim;
     Span span;
@@ -29,7 +29,7 @@ TokenStream read_back(const std::vector<QuarloOutToken>& records, const std::str
   std::vector<Frame> stack{{Delimiter::None, Span{}, UINT32_MAX, TokenStream()}};
   for (const QuarloOutToken& rec : records) {
     --stack.back().left;
-    std::string piece = text.substr(rec.text_offset, rec.text_len);
+    std::string piece(text.data() + rec.text_offset, rec.text_len);
     Span span{rec.span};
     switch (rec.kind) {
       case QUARLO_TEXT: {
@@ -62,7 +62,7 @@ TokenStream read_back(const std::vector<QuarloOutToken>& records, const std::str
 }
 
 // One letter a record: T text, I ident, P punct, L literal, G group.
-std::string shape(const std::vector<QuarloOutToken>& records) {
+std::string shape(const List<QuarloOutToken>& records) {
   std::string out;
   for (const QuarloOutToken& rec : records) out += "IPLGT"[rec.kind];
   return out;
@@ -72,7 +72,7 @@ std::string shape(const std::vector<QuarloOutToken>& records) {
 // given a span of the user's.
 TokenStream stream_of(const char* source, int user = -1) {
   TokenStream stream = lex(source);
-  if (user >= 0) stream.trees()[static_cast<size_t>(user)].set_span(Span{7});
+  if (user >= 0) stream.mutable_trees()[static_cast<size_t>(user)].set_span(Span{7});
   return stream;
 }
 
@@ -91,23 +91,23 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
   joint_before_ident.push(TokenTree::punct('#', Spacing::Joint));
   joint_before_ident.push(TokenTree::ident("a"));
   TokenStream joint_at_end = lex("a +");
-  joint_at_end.trees().back().set_spacing(Spacing::Joint);
+  joint_at_end.mutable_trees().back().set_spacing(Spacing::Joint);
   TokenStream none_group;
   none_group.push(TokenTree::group(Delimiter::None, lex("a + b")));
   none_group.push(TokenTree::punct('*'));
   none_group.push(TokenTree::ident("c"));
   TokenStream joint_slashes = lex("x / = y");
-  joint_slashes.trees()[1].set_spacing(Spacing::Joint);
-  joint_slashes.trees()[2] = TokenTree::punct('/');
+  joint_slashes.mutable_trees()[1].set_spacing(Spacing::Joint);
+  joint_slashes.mutable_trees()[2] = TokenTree::punct('/');
   TokenStream unwritable_raw;
   for (const char* name : {"r#crate", "r#self", "r#super", "r#Self", "r#_", "x", "y"})
     unwritable_raw.push(TokenTree::ident(name));
   TokenStream macro_made = lex("a :: b x c :: d");
-  macro_made.trees()[4].set_span(Span::macro_made_at(Span{7}));
+  macro_made.mutable_trees()[4].set_span(Span::macro_made_at(Span{7}));
   TokenStream user_in_group = lex("f ( a , b ) ; g");
   TokenStream user_inside = user_in_group[1].stream();
-  user_inside.trees()[2].set_span(Span{7});
-  user_in_group.trees()[1] = test::regrouped(user_in_group[1], std::move(user_inside));
+  user_inside.mutable_trees()[2].set_span(Span{7});
+  user_in_group.mutable_trees()[1] = test::regrouped(user_in_group[1], std::move(user_inside));
   std::vector<Case> cases = {
       {"joint and alone punctuation side by side", lex("a += b; c: ::d ..= e && !f -> g"), "T"},
       {"alone punctuation pairs", lex("+ = . . : :"), "T"},
@@ -129,10 +129,10 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
       {"a user span inside a group", user_in_group, "TGTIT"},
   };
   for (const Case& c : cases) {
-    std::vector<QuarloOutToken> records;
-    std::string text;
+    List<QuarloOutToken> records;
+    List<char> text;
     write_out_records(c.stream, records, text, 1);
-    EXPECT_EQ(shape(records), c.shape) << c.name << ": " << text;
+    EXPECT_EQ(shape(records), c.shape) << c.name << ": " << std::string(text.data(), text.size());
     EXPECT_TRUE(same_tokens(read_back(records, text), c.stream, {true, true})) << c.name;
   }
 }
@@ -141,9 +141,9 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
 // the host to make the call site located there.
 TEST(OutRecords, MacroMadeSpansCarryTheirBit) {
   TokenStream stream = lex("x");
-  stream.trees()[0].set_span(Span::macro_made_at(Span{7}));
-  std::vector<QuarloOutToken> records;
-  std::string text;
+  stream.mutable_trees()[0].set_span(Span::macro_made_at(Span{7}));
+  List<QuarloOutToken> records;
+  List<char> text;
   write_out_records(stream, records, text, 1);
   ASSERT_EQ(shape(records), "I");
   EXPECT_EQ(records[0].span, 7u | QUARLO_SPAN_MACRO_MADE);
@@ -163,8 +163,8 @@ TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {
       {"a ( b ) c", 9, "IGII", 3},
   };
   for (const Case& c : cases) {
-    std::vector<QuarloOutToken> records;
-    std::string text;
+    List<QuarloOutToken> records;
+    List<char> text;
     TokenStream stream = lex(c.source);
     EXPECT_EQ(write_out_records(stream, records, text, c.min_run), c.top_level) << c.source;
     EXPECT_EQ(shape(records), c.shape) << c.source;
@@ -174,8 +174,8 @@ TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {
 
 TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   test::DeepGroups all_call_site(900, TokenTree::ident("x"));
-  std::vector<QuarloOutToken> records;
-  std::string text;
+  List<QuarloOutToken> records;
+  List<char> text;
   write_out_records(all_call_site.stream(), records, text);
   EXPECT_EQ(shape(records), "T");
   EXPECT_EQ(text.size(), 2 * 900 + 1);
@@ -183,7 +183,7 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   // A user span at the core keeps every level a group record of its own,
   // and its neighbours a text.
   TokenStream core = lex("a b c d");
-  core.trees()[1].set_span(Span{7});
+  core.mutable_trees()[1].set_span(Span{7});
   test::DeepGroups with_user_span(900, TokenTree::group(Delimiter::Brace, core));
   records.clear();
   text.clear();
@@ -197,15 +197,15 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
 TEST(OutRecords, PunctuationIsWrittenApartFromTheClosingDelimiterAfterIt) {
   TokenStream stream =
       lex("enum E { A , B , } fn f ( ) { x ; } [ y ; ] ( z , ) ( ( a ; ) ) { a -> }");
-  std::vector<QuarloOutToken> records;
-  std::string text;
+  List<QuarloOutToken> records;
+  List<char> text;
   write_out_records(stream, records, text, 1);
   ASSERT_EQ(shape(records), "T");
   for (size_t i = 1; i < text.size(); ++i) {
     bool closes = text[i] == '}' || text[i] == ')' || text[i] == ']';
     EXPECT_FALSE(closes && std::string_view("=<>!~+-*/%^&|@.,;:#$?").find(text[i - 1]) !=
                                std::string_view::npos)
-        << text;
+        << std::string(text.data(), text.size());
   }
   EXPECT_TRUE(same_tokens(read_back(records, text), stream, {true, true}));
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "host/abort.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo::select {

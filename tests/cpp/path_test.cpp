@@ -86,7 +86,7 @@ TEST(Path, ReadsEachFormAndPrintsItBack) {
     EXPECT_EQ(parsed->rest.remaining(), c.rest) << c.source;
     // It prints as the trees it covers, spans and spacing included.
     TokenStream expected(tokens);
-    expected.trees().resize(tokens.size() - c.rest);
+    expected.truncate(tokens.size() - c.rest);
     TokenStream printed;
     path.to_tokens(printed);
     EXPECT_TRUE(test::same_tokens(printed, expected, EXACT)) << c.source;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "host/xid.h"
 #include "support.h"
+#include "syntax/xid.h"
 
 namespace quarlo {
 namespace {

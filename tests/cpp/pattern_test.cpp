@@ -102,26 +102,26 @@ TEST(Pattern, KeepsMarkersAndPartsApart) {
   EXPECT_EQ(tuple.list.separators.size(), 5u);
   EXPECT_EQ(tuple.delim.span, src.span_of(src.text()));
 
-  const Pattern& binding = tuple.list.items[0];
+  const Pattern& binding = *tuple.list.items[0];
   EXPECT_EQ(binding.by_ref->span(), src.span_of("ref"));
   EXPECT_EQ(binding.mutability->span(), src.span_of("mut"));
   EXPECT_EQ(binding.name->span(), src.span_of("x"));
   EXPECT_EQ(binding.at->span(), src.span_of("@"));
   EXPECT_EQ(binding.sub->kind, PatternKind::TupleStruct);
 
-  const Pattern& reference = tuple.list.items[1];
+  const Pattern& reference = *tuple.list.items[1];
   EXPECT_EQ(reference.lead->span(), src.span_of("&"));
   EXPECT_EQ(reference.mutability->span(), src.span_of("mut", 1));
   EXPECT_EQ(reference.sub->kind, PatternKind::Ident);
   EXPECT_FALSE(reference.sub->mutability.has_value());
 
   // `&&` is two references, one per `&`.
-  const Pattern& twice = tuple.list.items[2];
+  const Pattern& twice = *tuple.list.items[2];
   ASSERT_EQ(twice.sub->kind, PatternKind::Reference);
   EXPECT_EQ(twice.lead->spacing(), Spacing::Joint);
   EXPECT_EQ(twice.sub->sub->name->text(), "w");
 
-  const Pattern& strukt = tuple.list.items[3];
+  const Pattern& strukt = *tuple.list.items[3];
   ASSERT_EQ(strukt.fields.size(), 2u);
   EXPECT_FALSE(strukt.fields[0].is_shorthand());
   EXPECT_EQ(strukt.fields[0].member->text(), "a");
@@ -130,8 +130,8 @@ TEST(Pattern, KeepsMarkersAndPartsApart) {
   EXPECT_EQ(strukt.fields[1].pattern->by_ref->span(), src.span_of("ref", 1));
   EXPECT_EQ(strukt.field_commas.size(), 1u);
 
-  EXPECT_EQ(tuple.list.items[4].kind, PatternKind::Paren);
-  EXPECT_EQ(tuple.list.items[5].kind, PatternKind::Tuple);
+  EXPECT_EQ(tuple.list.items[4]->kind, PatternKind::Paren);
+  EXPECT_EQ(tuple.list.items[5]->kind, PatternKind::Tuple);
 }
 
 TEST(Pattern, AlternativesOnlyWhereAllowed) {

@@ -20,7 +20,7 @@ constexpr test::CompareOptions EXACT{.spacing = true, .spans = true};
 // The trees of `tokens` without the last `n`.
 TokenStream without_last(const TokenStream& tokens, size_t n) {
   TokenStream out(tokens);
-  out.trees().resize(tokens.size() - n);
+  out.truncate(tokens.size() - n);
   return out;
 }
 
@@ -282,7 +282,7 @@ TEST(Visibility, ReadsEachForm) {
     TokenStream out;
     parsed->value.to_tokens(out);
     TokenStream expected(tokens);
-    expected.trees().resize(c.taken);
+    expected.truncate(c.taken);
     EXPECT_TRUE(test::same_tokens(out, expected, EXACT)) << c.source;
   }
   Source bad("pub(in) fn f");
@@ -316,9 +316,12 @@ TEST(Signature, LooksThroughFragmentGroups) {
 TEST(Signature, DeepNestingIsAnErrorValue) {
   const size_t depths[] = {100, 2000, 100000};
   for (size_t depth : depths) {
-    TokenStream tokens = test::lex("fn f() -> {}");
-    tokens.trees().insert(tokens.trees().begin() + 5,
-                          test::nested_groups(depth, TokenTree::ident("u8")));
+    TokenStream lexed = test::lex("fn f() -> {}");
+    TokenStream tokens;
+    for (size_t i = 0; i < lexed.size(); ++i) {
+      if (i == 5) tokens.push(test::nested_groups(depth, TokenTree::ident("u8")));
+      tokens.push(lexed[i]);
+    }
     auto parsed = parse_signature(Cursor(tokens));
     if (depth < host::MAX_NESTING_DEPTH) {
       EXPECT_TRUE(parsed) << depth;
@@ -326,7 +329,6 @@ TEST(Signature, DeepNestingIsAnErrorValue) {
       ASSERT_FALSE(parsed) << depth;
       EXPECT_EQ(parsed.error().message(), "nesting too deep") << depth;
     }
-    test::dismantle(std::move(tokens.trees()[5]));
   }
   // Nesting without groups: references and generic arguments, from text.
   const std::string deep[] = {

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "host/limits.h"
 #include "host/stack.h"
 #include "src/dispatch.h"
 #include "src/macro_rows.h"
+#include "syntax/limits.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo {

@@ -154,7 +154,7 @@ Source::Source(std::string text) : text_(std::move(text)) {
     // Turn the parenthesis groups that stand for `« … »` into none groups.
     struct Fix {
       static void run(TokenStream& s, const Source& src, const std::vector<size_t>& opens) {
-        for (TokenTree& tree : s.trees()) {
+        for (TokenTree& tree : s.mutable_trees()) {
           if (!tree.is_group()) continue;
           TokenStream inner = tree.stream();
           run(inner, src, opens);
@@ -274,15 +274,6 @@ TokenTree nested_groups(size_t depth, TokenTree core, host::Delimiter delim) {
   return tree;
 }
 
-void dismantle(TokenTree tree) {
-  // The copy of the child keeps it alive while its parent goes, so each
-  // assignment frees one level.
-  while (tree.is_group() && !tree.stream().is_empty()) {
-    TokenTree child = tree.stream().front();
-    tree = std::move(child);
-  }
-}
-
 TokenTree regrouped(const TokenTree& group, TokenStream stream) {
   return TokenTree::group(group.delimiter(), std::move(stream), group.span());
 }
@@ -304,8 +295,6 @@ const char* kind_name(host::TokenKind kind) {
 DeepGroups::DeepGroups(size_t depth, TokenTree core, host::Delimiter delim) {
   stream_.push(nested_groups(depth, std::move(core), delim));
 }
-
-DeepGroups::~DeepGroups() { dismantle(std::move(stream_.trees().front())); }
 
 }  // namespace quarlo::test
 

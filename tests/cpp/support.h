@@ -7,12 +7,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/error.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
 #include "tests/lexer/lexer.h"
 
 namespace quarlo::test {
@@ -118,10 +119,6 @@ struct CompareOptions {
 TokenTree nested_groups(size_t depth, TokenTree core,
                         host::Delimiter delim = host::Delimiter::Parenthesis);
 
-// Takes a deep tree apart one level at a time, so that dropping it does not
-// recurse once per level.
-void dismantle(TokenTree tree);
-
 // A group like `group` (delimiter, span) holding `stream`: how a test changes
 // a group's contents, which the core never does.
 TokenTree regrouped(const TokenTree& group, TokenStream stream);
@@ -129,14 +126,10 @@ TokenTree regrouped(const TokenTree& group, TokenStream stream);
 // "identifier", "punctuation", "literal" or "group", for messages.
 const char* kind_name(host::TokenKind kind);
 
-// A stream holding `nested_groups(depth, core, delim)`, dismantled when
-// destroyed.
+// A stream holding `nested_groups(depth, core, delim)`.
 class DeepGroups {
  public:
   DeepGroups(size_t depth, TokenTree core, host::Delimiter delim = host::Delimiter::Parenthesis);
-  ~DeepGroups();
-  DeepGroups(const DeepGroups&) = delete;
-  DeepGroups& operator=(const DeepGroups&) = delete;
 
   const TokenStream& stream() const { return stream_; }
 
@@ -145,6 +138,13 @@ class DeepGroups {
 };
 
 }  // namespace quarlo::test
+
+namespace quarlo {
+// Lets GoogleTest and the tests' messages print the core's texts.
+inline std::ostream& operator<<(std::ostream& os, Text text) {
+  return os << std::string_view(text.data(), text.size());
+}
+}  // namespace quarlo
 
 namespace quarlo::host {
 // Lets GoogleTest print streams and trees in the test notation.

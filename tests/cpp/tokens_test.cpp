@@ -1,14 +1,14 @@
-// Tests of the token model: leaf text of every length survives copies,
-// moves and assignments, and group contents stay shared until one copy
-// changes them.
+// Tests of the token model: leaf text survives copies and assignments, copies
+// of a stream stay separate values while they share storage, and the arena
+// releases to a mark.
 #include "host/tokens.h"
 
 #include <gtest/gtest.h>
 
-#include <exception>
 #include <string>
-#include <utility>
 
+#include "host/abort.h"
+#include "host/arena.h"
 #include "tests/cpp/support.h"
 
 namespace quarlo::host {
@@ -16,7 +16,7 @@ namespace {
 
 constexpr Span SPAN{9};
 
-// Texts on both sides of the length that still fits inside a tree.
+// Texts short and long.
 const std::string TEXTS[] = {
     "",
     "x",
@@ -26,7 +26,7 @@ const std::string TEXTS[] = {
     "\"a string literal much longer than any inline text\"",
 };
 
-TEST(Tokens, LeafTextSurvivesCopiesMovesAndAssignments) {
+TEST(Tokens, LeafTextSurvivesCopiesAndAssignments) {
   for (const std::string& text : TEXTS) {
     std::string source = text;
     TokenTree fixed = TokenTree::fixed(TokenKind::Literal, TEXTS[0], SPAN);
@@ -36,7 +36,7 @@ TEST(Tokens, LeafTextSurvivesCopiesMovesAndAssignments) {
     source.assign(source.size(), '?');  // the trees keep their own copies
     for (const TokenTree& original : made) {
       TokenTree copy = original;
-      TokenTree moved = std::move(copy);
+      TokenTree moved = copy;
       TokenTree assigned = TokenTree::punct('+');
       assigned = moved;
       const TokenTree& itself = assigned;
@@ -49,7 +49,6 @@ TEST(Tokens, LeafTextSurvivesCopiesMovesAndAssignments) {
         EXPECT_EQ(t->kind(), original.kind());
         EXPECT_EQ(t->span(), SPAN);
       }
-      EXPECT_EQ(copy.text(), "");  // moved from: owns nothing
     }
   }
   TokenTree punct = TokenTree::punct(':', Spacing::Joint, SPAN);
@@ -88,26 +87,68 @@ TEST(Tokens, GroupContentsAreSharedUntilChanged) {
   EXPECT_EQ(TokenTree::group(Delimiter::Brace, inner).unchanged_handle(), NO_GROUP_HANDLE);
 }
 
-// A moved-from tree is a default one, whatever it was; asking a tree that is
-// not a group for its contents is an internal error thrown to the C ABI,
-// never an abort of the compiler.
-TEST(Tokens, MovedFromTreesAndMisuseAreSafe) {
-  TokenStream inner;
-  inner.push(TokenTree::ident("a_long_identifier_shared"));
-  for (TokenTree tree : {TokenTree::group(Delimiter::Brace, inner, SPAN), TokenTree::punct('+'),
-                         TokenTree::literal("\"a long literal, not inline\"", SPAN)}) {
-    TokenTree taken = std::move(tree);
-    EXPECT_TRUE(tree.is_ident());  // NOLINT(bugprone-use-after-move): the point
-    EXPECT_EQ(tree.text(), "");
-    EXPECT_EQ(tree.span(), Span::call_site());
-    EXPECT_EQ(tree.unchanged_handle(), NO_GROUP_HANDLE);
+// Copies of a stream share their storage until one appends; whichever of
+// them appends, the others keep the trees they had.
+TEST(Tokens, CopiesOfAStreamStaySeparate) {
+  TokenStream original;
+  for (int i = 0; i < 3; ++i) original.push(TokenTree::ident("a"));
+  TokenStream copy = original;
+  copy.push(TokenTree::ident("copy"));
+  original.push(TokenTree::ident("original"));
+  TokenStream third = original;
+  third.truncate(2);
+  third.push(TokenTree::ident("third"));
+  EXPECT_TRUE(test::same_tokens(copy, "a a a copy"));
+  EXPECT_TRUE(test::same_tokens(original, "a a a original"));
+  EXPECT_TRUE(test::same_tokens(third, "a a third"));
+
+  // Changing trees in place leaves the copies as they were.
+  TokenStream changed = original;
+  changed.mutable_trees()[0] = TokenTree::ident("b");
+  EXPECT_TRUE(test::same_tokens(changed, "b a a original"));
+  EXPECT_TRUE(test::same_tokens(original, "a a a original"));
+
+  // An empty stream extended by another shares it, and may still grow.
+  TokenStream extended;
+  extended.extend(copy);
+  extended.extend(original);
+  EXPECT_TRUE(test::same_tokens(extended, "a a a copy a a a original"));
+  EXPECT_TRUE(test::same_tokens(copy, "a a a copy"));
+
+  // Growth past any first buffer keeps every tree.
+  TokenStream big;
+  for (int i = 0; i < 1000; ++i) big.push(TokenTree::punct(i % 2 == 0 ? '+' : '-'));
+  ASSERT_EQ(big.size(), 1000u);
+  EXPECT_TRUE(big[998].is_punct('+'));
+  EXPECT_TRUE(big[999].is_punct('-'));
+}
+
+// Releasing to a mark gives back what was allocated after it; what was
+// allocated before stays. Large allocations get blocks of their own.
+TEST(Tokens, ArenaReleasesToAMark) {
+  std::string_view kept = arena_copy("kept");
+  ArenaMark mark = arena_mark();
+  {
+    ArenaScope scope;
+    std::string big(100000, 'x');
+    EXPECT_EQ(arena_copy(big), big);
+    for (int i = 0; i < 10000; ++i) (void)arena_allocate(24);
   }
+  ArenaMark after = arena_mark();
+  EXPECT_EQ(after.block, mark.block);
+  EXPECT_EQ(after.used, mark.used);
+  EXPECT_EQ(kept, "kept");
+}
+
+// Asking a tree that is not a group for its contents is an internal error
+// thrown to the C ABI, never an abort of the compiler.
+TEST(Tokens, MisuseIsAnInternalError) {
   for (const TokenTree& leaf : {TokenTree::ident("x"), TokenTree()}) {
     try {
       (void)leaf.stream();
       ADD_FAILURE() << "no internal error";
-    } catch (const std::exception& e) {
-      EXPECT_STREQ(e.what(), "the contents of a token tree that is not a group were asked for");
+    } catch (const InternalError& e) {
+      EXPECT_STREQ(e.what, "the contents of a token tree that is not a group were asked for");
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "syntax/keywords.h"
 #include "tests/lexer/lexer_internal.h"
 
 namespace quarlo::host {
@@ -199,7 +200,7 @@ std::optional<Fail> Lexer::word() {
       lexing::is_ident_start(lexing::decode(text_, begin + 2).code)) {
     size_t end = lexing::skip_ident(text_, begin + 2);
     std::string_view name = text_.substr(begin + 2, end - begin - 2);
-    if (host::cannot_be_raw(name))
+    if (syntax::cannot_be_raw(name))
       return Fail{begin, end, "`r#" + std::string(name) + "` cannot be a raw identifier"};
     out().push(TokenTree::ident(std::string(text_.substr(begin, end - begin)), span(begin, end)));
     pos_ = end;
@@ -242,7 +243,7 @@ std::optional<Fail> Lexer::quote_mark() {
       lexing::is_ident_start(lexing::decode(text_, quote + 3).code)) {
     end = lexing::skip_ident(text_, quote + 3);  // a raw lifetime, `'r#name`
     std::string_view raw = text_.substr(quote + 3, end - quote - 3);
-    if (host::cannot_be_raw(raw))
+    if (syntax::cannot_be_raw(raw))
       return Fail{quote, end, "`'r#" + std::string(raw) + "` cannot be a raw lifetime"};
   } else {
     end = name + first.size;

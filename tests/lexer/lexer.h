@@ -9,15 +9,15 @@
 // `br`, `r`, `c` and `cr` are errors, escapes are checked, while literal
 // suffixes and the digits of binary and octal numbers are left to whoever
 // reads the literal. Identifiers are those of the compiler (XID_Start and
-// XID_Continue, host/xid.h); they are not normalised.
+// XID_Continue, syntax/xid.h); they are not normalised.
 
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
-#include "host/error.h"
-#include "host/limits.h"
 #include "host/tokens.h"
+#include "syntax/error.h"
+#include "syntax/limits.h"
 
 namespace quarlo::host {
 
@@ -45,6 +45,10 @@ class [[nodiscard]] LexResult {
     if (ok_) wrong_alternative();
     return std::move(error_);
   }
+
+  // For QUARLO_TRY, which has just tested `ok()`.
+  TokenStream& value_after_test() { return tokens_; }
+  const Error& error_after_test() const { return error_; }
 
  private:
   TokenStream& checked_tokens() {

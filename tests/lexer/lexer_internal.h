@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "host/lexical.h"
-#include "host/utf8.h"
-#include "host/xid.h"
+#include "syntax/utf8.h"
+#include "syntax/xid.h"
 
 namespace quarlo::host::lexing {
 

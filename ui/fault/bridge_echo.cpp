@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "host/limits.h"
 #include "host/tokens.h"
+#include "syntax/limits.h"
 
 using namespace quarlo::host;
 

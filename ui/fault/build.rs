@@ -21,8 +21,12 @@ fn main() {
     product::build_core(
         &root,
         &product::Variant {
-            defines: vec!["quarlo_expand=quarlo_product_expand"],
-            sources: vec![here.join("faults.cpp"), here.join("bridge_echo.cpp")],
+            // The arena reports each of its allocations to the fault points.
+            defines: &[
+                "quarlo_expand=quarlo_product_expand",
+                "QUARLO_FAULT_INJECTION",
+            ],
+            sources: &[here.join("faults.cpp"), here.join("bridge_echo.cpp")],
         },
     );
     // The bridge check macro exists in this build only.

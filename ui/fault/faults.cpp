@@ -1,8 +1,8 @@
 // The fault points of the test build, in a wrapper of the core's C entry
 // point (the build renames the product's to `quarlo_product_expand`): a
 // marker identifier at the top level of a macro's input arms one fault for
-// that call, counted in allocations made through `operator new` from the
-// start of the call.
+// that call, counted in allocations made through `operator new` or the
+// per-call arena from the start of the call.
 //   quarlo_fault_exception_N  the allocation after N throws std::runtime_error
 //   quarlo_fault_foreign_N    the allocation after N throws an int
 //   quarlo_fault_oom_N        every allocation after N throws std::bad_alloc,
@@ -100,7 +100,8 @@ void arm_from(QuarloInStream stream) {
   }
 }
 
-void* allocate(size_t size) {
+// Counts one allocation, and throws the armed fault when it is due.
+void count_allocation() {
   if (armed != Fault::None) {
     if (allocations_left > 0) {
       --allocations_left;
@@ -112,6 +113,10 @@ void* allocate(size_t size) {
       throw std::bad_alloc();
     }
   }
+}
+
+void* allocate(size_t size) {
+  count_allocation();
   void* p = std::malloc(size == 0 ? 1 : size);
   if (p == nullptr) throw std::bad_alloc();
   return p;
@@ -180,6 +185,9 @@ void corrupt_records(QuarloOutput* out) {
 constexpr uint32_t BRIDGE_ECHO = UINT32_MAX;
 
 }  // namespace
+
+// Called by the arena (built with QUARLO_FAULT_INJECTION) for each allocation.
+void quarlo_fault_arena_allocation() { count_allocation(); }
 
 // The entry point the bridge calls, under the name that the build gave the
 // product's.

@@ -4,19 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+
+#include "host/unicode_version.h"
 
 namespace quarlo::host {
-
-// A version of the Unicode Standard; its updates add no characters.
-struct UnicodeVersion {
-  uint8_t major;
-  uint8_t minor;
-};
-
-constexpr bool operator<(UnicodeVersion a, UnicodeVersion b) {
-  return a.major != b.major ? a.major < b.major : a.minor < b.minor;
-}
 
 namespace xid {
 

@@ -1,9 +1,9 @@
 // UTF-8 code points in and out.
-#include "host/utf8.h"
+#include "syntax/utf8.h"
 
 namespace quarlo::host {
 
-Utf8Char decode_utf8(std::string_view text, size_t pos) {
+Utf8Char decode_utf8(Text text, size_t pos) {
   if (pos >= text.size()) return {};
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[pos + i]); };
   unsigned char b0 = byte(0);
@@ -30,21 +30,21 @@ Utf8Char decode_utf8(std::string_view text, size_t pos) {
   return {code, size};
 }
 
-void append_utf8(std::string& out, char32_t code) {
+void append_utf8(TextBuilder& out, char32_t code) {
   if (code < 0x80) {
-    out.push_back(static_cast<char>(code));
+    out.add(static_cast<char>(code));
   } else if (code < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    out.add(static_cast<char>(0xC0 | (code >> 6)));
+    out.add(static_cast<char>(0x80 | (code & 0x3F)));
   } else if (code < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    out.add(static_cast<char>(0xE0 | (code >> 12)));
+    out.add(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.add(static_cast<char>(0x80 | (code & 0x3F)));
   } else {
-    out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    out.add(static_cast<char>(0xF0 | (code >> 18)));
+    out.add(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    out.add(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.add(static_cast<char>(0x80 | (code & 0x3F)));
   }
 }
 

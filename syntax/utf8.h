@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <string_view>
+
+#include "host/text.h"
+#include "host/text_view.h"
 
 namespace quarlo::host {
 
@@ -15,7 +16,7 @@ struct Utf8Char {
   size_t size = 0;
 };
 
-Utf8Char decode_utf8(std::string_view text, size_t pos);
-void append_utf8(std::string& out, char32_t code);
+Utf8Char decode_utf8(Text text, size_t pos);
+void append_utf8(TextBuilder& out, char32_t code);
 
 }  // namespace quarlo::host

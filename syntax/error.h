@@ -1,9 +1,9 @@
 // Error values: one message between a start and an end span, rendered late as
-// a `:: core :: compile_error ! { "…" }` invocation.
+// a `:: core :: compile_error ! { "…" }` invocation. The message lives in the
+// per-call arena, so an error copies as plain bytes.
 #pragma once
 
-#include <string>
-
+#include "host/text_view.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -20,24 +20,15 @@ struct SpanRange {
 
 class Error {
  public:
-  Error(Span start, Span end, std::string message)
-      : message_(std::move(message)), start_(start), end_(end) {}
-  // Out of line: every parse step's result can hold an error, and its
-  // message moved or freed inline at each step is code for the error path.
-  Error(const Error& other);
-  Error(Error&& other) noexcept;
-  Error& operator=(const Error& other);
-  Error& operator=(Error&& other) noexcept;
-  ~Error();
+  // Copies `message` into the arena.
+  Error(Span start, Span end, Text message);
 
   // On `range`; built on one span, both ends are that span.
-  static Error at(SpanRange range, std::string message) {
-    return Error(range.start, range.end, std::move(message));
-  }
+  static Error at(SpanRange range, Text message) { return Error(range.start, range.end, message); }
   // From the first token's span to the last one's; the call site when empty.
-  static Error covering(const TokenStream& tokens, std::string message);
+  static Error covering(const TokenStream& tokens, Text message);
 
-  const std::string& message() const { return message_; }
+  Text message() const { return {message_, len_}; }
   Span start() const { return start_; }
   Span end() const { return end_; }
 
@@ -46,7 +37,8 @@ class Error {
   void append_compile_error(TokenStream& out) const;
 
  private:
-  std::string message_;
+  const char* message_;
+  uint32_t len_;
   Span start_;
   Span end_;
 };
@@ -55,7 +47,8 @@ class Error {
 // bug in the core, thrown as an internal error that the C ABI catches.
 [[noreturn]] void wrong_alternative();
 
-// A string literal token whose value is `value`, as Rust source text.
-std::string string_literal_text(std::string_view value);
+// A string literal token whose value is `value`, as Rust source text, in the
+// arena.
+Text string_literal_text(Text value);
 
 }  // namespace quarlo::host

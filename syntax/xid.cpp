@@ -1,5 +1,5 @@
 // Lookups in the identifier-character tables.
-#include "host/xid.h"
+#include "syntax/xid.h"
 
 namespace quarlo::host::xid {
 

@@ -1,0 +1,128 @@
+// The per-call arena: blocks chained from the newest, bump allocation within
+// a block, release to a mark.
+#include "host/arena.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef QUARLO_FAULT_INJECTION
+// Test builds of the core only (defined by the fault-injection tests): counts
+// an allocation, and throws the fault armed for it.
+void quarlo_fault_arena_allocation();
+#endif
+
+namespace quarlo::host {
+namespace {
+
+// A block's header; its bytes follow.
+struct Block {
+  Block* previous;
+  size_t size;
+  char* bytes() { return reinterpret_cast<char*>(this + 1); }
+};
+
+constexpr size_t BLOCK_SIZE = 32 * 1024 - sizeof(Block);
+
+struct Arena {
+  Block* current = nullptr;
+  size_t used = 0;
+  // One standard block kept after a release, so that a call after a call
+  // allocates no block.
+  Block* spare = nullptr;
+
+  // The thread ends: whatever is still held goes.
+  ~Arena() {
+    while (current != nullptr) {
+      Block* previous = current->previous;
+      std::free(current);
+      current = previous;
+    }
+    std::free(spare);
+  }
+};
+
+thread_local Arena arena;
+
+Block* new_block(size_t size) {
+  if (size == BLOCK_SIZE && arena.spare != nullptr) {
+    Block* block = arena.spare;
+    arena.spare = nullptr;
+    return block;
+  }
+  Block* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
+  if (block == nullptr) throw std::bad_alloc();
+  block->size = size;
+  return block;
+}
+
+void drop_block(Block* block) {
+  if (block->size == BLOCK_SIZE && arena.spare == nullptr) {
+    arena.spare = block;
+  } else {
+    std::free(block);
+  }
+}
+
+}  // namespace
+
+void* arena_allocate(size_t size) {
+#ifdef QUARLO_FAULT_INJECTION
+  quarlo_fault_arena_allocation();
+#endif
+  size = (size + 7) & ~size_t{7};
+  Arena& a = arena;
+  if (a.current == nullptr || a.current->size - a.used < size) {
+    Block* block = new_block(size > BLOCK_SIZE ? size : BLOCK_SIZE);
+    block->previous = a.current;
+    a.current = block;
+    a.used = 0;
+  }
+  void* p = a.current->bytes() + a.used;
+  a.used += size;
+  return p;
+}
+
+Text arena_copy(Text text) {
+  if (text.empty()) return {};
+  char* p = static_cast<char*>(arena_allocate(text.size()));
+  std::memcpy(p, text.data(), text.size());
+  return {p, text.size()};
+}
+
+ArenaMark arena_mark() { return ArenaMark{arena.current, arena.used}; }
+
+void arena_release(ArenaMark mark) {
+  Arena& a = arena;
+  while (a.current != mark.block) {
+    Block* previous = a.current->previous;
+    drop_block(a.current);
+    a.current = previous;
+  }
+  a.used = mark.used;
+}
+
+void* list_grow(RawList& list, size_t size, size_t n) {
+  size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
+  if (capacity < list.len + n) capacity = list.len + n;
+  auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
+  header->used = list.len;
+  header->capacity = static_cast<uint32_t>(capacity);
+  void* data = header + 1;
+  if (list.len != 0) std::memcpy(data, list.data, list.len * size);
+  list.data = data;
+  return static_cast<char*>(data) + list.len * size;
+}
+
+void list_make_own(RawList& list, size_t size) {
+  if (list.data == nullptr) return;
+  uint32_t len = list.len;
+  list.len = 0;
+  void* old = list.data;
+  list.data = nullptr;
+  void* data = list_grow(list, size, len);
+  if (len != 0) std::memcpy(data, old, len * size);
+  list_commit(list, len);
+}
+
+}  // namespace quarlo::host

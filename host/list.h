@@ -1,0 +1,64 @@
+// A list of trivially copyable values in the per-call arena: the one
+// vector type of the core's nodes. One untyped core (host/arena.h) does the
+// growing for every element type; this typed wrapper only casts.
+#pragma once
+
+#include <cstddef>
+
+#include "host/arena.h"
+
+namespace quarlo::host {
+
+template <typename T>
+class List {
+  static_assert(__is_trivially_copyable(T), "list elements copy as bytes");
+  static_assert(alignof(T) <= 8, "list elements fit the arena's alignment");
+
+ public:
+  List() = default;
+
+  size_t size() const { return raw_.len; }
+  bool empty() const { return raw_.len == 0; }
+  const T* data() const { return static_cast<const T*>(raw_.data); }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + raw_.len; }
+  const T& operator[](size_t i) const { return data()[i]; }
+  const T& front() const { return data()[0]; }
+  const T& back() const { return data()[raw_.len - 1]; }
+
+  void push_back(const T& value) {
+    T copy = value;  // `value` may live in this list's old buffer
+    *static_cast<T*>(list_room(raw_, sizeof(T), 1)) = copy;
+    list_commit(raw_, 1);
+  }
+  void append(const T* values, size_t n) {
+    if (n == 0) return;
+    T* into = static_cast<T*>(list_room(raw_, sizeof(T), n));
+    for (size_t i = 0; i < n; ++i) into[i] = values[i];
+    list_commit(raw_, n);
+  }
+  void reserve(size_t n) {
+    if (n > raw_.len) list_room(raw_, sizeof(T), n - raw_.len);
+  }
+  // Drops elements from the end; the buffer stays shared.
+  void truncate(size_t n) {
+    if (n < raw_.len) raw_.len = static_cast<uint32_t>(n);
+  }
+  void clear() { raw_ = RawList{}; }
+
+  // The elements, to change in place, of a list that its owner knows no copy
+  // shares (one it filled itself and never copied).
+  T* unshared_data() { return static_cast<T*>(raw_.data); }
+
+  // The elements, to change in place: the list first takes a buffer of its
+  // own, so that no copy sees the change.
+  T* mutable_data() {
+    list_make_own(raw_, sizeof(T));
+    return static_cast<T*>(raw_.data);
+  }
+
+ private:
+  RawList raw_;
+};
+
+}  // namespace quarlo::host

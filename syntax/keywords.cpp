@@ -1,0 +1,79 @@
+// The keyword table and its lookups; the table's order is checked here, when
+// it compiles, since the lookups search it by halves.
+#include "syntax/keywords.h"
+
+namespace quarlo::syntax {
+namespace {
+
+enum class KeywordClass : unsigned char { Strict, Reserved, Wildcard };
+
+// The uses column's names, in a namespace of their own so that rows can
+// join them with `|` and nothing else in the unity file sees them.
+namespace keyword_use {
+enum : unsigned { None = 0, PathSegment = 1, StartsExpr = 2, NotRaw = 4 };
+}  // namespace keyword_use
+
+struct Keyword {
+  Text text;
+  KeywordClass kind;
+  int edition;
+  unsigned uses;
+};
+
+constexpr Keyword KEYWORDS[] = {
+#define QUARLO_KEYWORD(text, kind, edition, uses) \
+  {text, KeywordClass::kind, edition, [] {        \
+     using namespace keyword_use;                 \
+     return static_cast<unsigned>(uses);          \
+   }()},
+#include "syntax/keywords.def"
+#undef QUARLO_KEYWORD
+};
+constexpr size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
+
+constexpr bool sorted_without_repeats() {
+  for (size_t i = 1; i < KEYWORD_COUNT; ++i)
+    if (!(KEYWORDS[i - 1].text < KEYWORDS[i].text)) return false;
+  return true;
+}
+static_assert(sorted_without_repeats(), "keywords.def must be sorted byte by byte, each word once");
+
+// A binary search written out: <algorithm> would cost every unity file that
+// holds this one a tenth of its standard headers.
+const Keyword* find_keyword(Text text) {
+  size_t low = 0;
+  size_t high = KEYWORD_COUNT;
+  while (low < high) {
+    size_t mid = low + (high - low) / 2;
+    if (KEYWORDS[mid].text < text) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low < KEYWORD_COUNT && KEYWORDS[low].text == text ? &KEYWORDS[low] : nullptr;
+}
+
+bool keyword_has_use(Text text, unsigned use) {
+  const Keyword* k = find_keyword(text);
+  return k != nullptr && (k->uses & use) != 0;
+}
+
+}  // namespace
+
+bool is_keyword(Text text) {
+  const Keyword* k = find_keyword(text);
+  return k != nullptr && k->edition < 2024;
+}
+
+bool is_keyword_of_some_edition(Text text) { return find_keyword(text) != nullptr; }
+
+bool is_expr_keyword(Text text) { return keyword_has_use(text, keyword_use::StartsExpr); }
+
+bool is_path_keyword(Text text) {
+  return text == "$crate" || keyword_has_use(text, keyword_use::PathSegment);
+}
+
+bool cannot_be_raw(Text name) { return keyword_has_use(name, keyword_use::NotRaw); }
+
+}  // namespace quarlo::syntax

@@ -1,0 +1,29 @@
+// What each keyword of the language may do, read from keywords.def: whether
+// the parser takes it as a keyword, begins an expression with it, lets it
+// name a path segment or lets it be written raw.
+#pragma once
+
+#include "host/text_view.h"
+
+namespace quarlo::syntax {
+
+// A keyword to the parser: every row of the table but those that only the
+// 2024 edition reserves (`gen`), which older code may still use as names.
+// Weak keywords such as `union` or `macro_rules` are ordinary identifiers.
+bool is_keyword(Text text);
+
+// A keyword of any edition, `gen` included: a word that some edition's code
+// can only write raw, if at all.
+bool is_keyword_of_some_edition(Text text);
+
+// A keyword that begins an expression of its own (`if`, `self`, `_`, ...).
+bool is_expr_keyword(Text text);
+
+// `crate`, `self`, `Self`, `super`, and `$crate`, the identifier the compiler
+// hands over for a macro's own crate.
+bool is_path_keyword(Text text);
+
+// Whether `r#` + `name` is refused.
+bool cannot_be_raw(Text name);
+
+}  // namespace quarlo::syntax
