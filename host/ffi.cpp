@@ -3,6 +3,7 @@
 // call is the caller's (host/serve.h).
 #include "host/ffi.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>

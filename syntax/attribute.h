@@ -2,6 +2,8 @@
 // item where it is one, and printed back with their own trees and spans.
 #pragma once
 
+#include <cstdint>
+
 #include "host/maybe.h"
 #include "syntax/meta.h"
 #include "syntax/parse.h"

@@ -1,6 +1,8 @@
 // The token builder's appends.
 #include "syntax/builder.h"
 
+#include <cstddef>
+
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {

@@ -11,6 +11,8 @@
 // `$t:ty`, `$p:pat`, ...) are left to the parsers, which keep their groups.
 #pragma once
 
+#include <cstddef>
+
 #include "host/maybe.h"
 #include "host/text_view.h"
 #include "host/tokens.h"

@@ -3,6 +3,8 @@
 // per-call arena, so an error copies as plain bytes.
 #pragma once
 
+#include <cstdint>
+
 #include "host/text_view.h"
 #include "host/tokens.h"
 

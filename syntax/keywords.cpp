@@ -26,6 +26,8 @@ constexpr Keyword KEYWORDS[] = {
      using namespace keyword_use;                 \
      return static_cast<unsigned>(uses);          \
    }()},
+#include <cstddef>
+
 #include "syntax/keywords.def"
 #undef QUARLO_KEYWORD
 };

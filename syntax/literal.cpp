@@ -1,6 +1,8 @@
 // Literal kinds and values, read from the literal's text as written.
 #include "syntax/literal.h"
 
+#include <cstddef>
+
 #include "host/maybe.h"
 #include "host/text.h"
 #include "syntax/error.h"

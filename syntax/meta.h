@@ -4,6 +4,8 @@
 // comma-separated lists of them that the entry-point macros take.
 #pragma once
 
+#include <cstdint>
+
 #include "host/maybe.h"
 #include "syntax/expr.h"
 #include "syntax/parse.h"

@@ -2,6 +2,8 @@
 // `<T as Trait>::Item`, and the option and attribute names `crate`, `a::b`.
 #pragma once
 
+#include <cstdint>
+
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {

@@ -1,6 +1,8 @@
 // The path-text reader: whitespace, identifiers and `:`, nothing else.
 #include "syntax/path_text.h"
 
+#include <cstddef>
+
 #include "host/maybe.h"
 #include "syntax/keywords.h"
 #include "syntax/utf8.h"

@@ -1,6 +1,7 @@
 // Reading patterns into nodes and printing them back tree for tree.
 #include "syntax/pattern.h"
 
+#include <cstddef>
 #include <new>
 
 #include "host/maybe.h"

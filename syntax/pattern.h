@@ -3,6 +3,8 @@
 // The `ref` and `mut` markers are separate trees that can be cleared.
 #pragma once
 
+#include <cstdint>
+
 #include "host/maybe.h"
 #include "syntax/attribute.h"
 #include "syntax/parse.h"

@@ -4,6 +4,8 @@
 // lists and where clauses.
 #pragma once
 
+#include <cstdint>
+
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {

@@ -2,6 +2,8 @@
 // `pub(in path)`, or none.
 #pragma once
 
+#include <cstdint>
+
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {

@@ -2,6 +2,8 @@
 // from the Unicode Character Database 17.0.0, with the version in which the
 // characters that were not in them in 14.0.0 entered them. Do not edit by
 // hand; run the script again instead.
+#include <cstddef>
+
 #include "syntax/xid.h"
 
 namespace quarlo::host::xid {

@@ -2,6 +2,8 @@
 // filled `Configuration` into a `FinalConfig`.
 #include "src/entry/config.h"
 
+#include <cstddef>
+
 #include "host/text.h"
 #include "host/tokens.h"
 #include "src/entry/values.h"

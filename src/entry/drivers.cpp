@@ -1,6 +1,8 @@
 // The entry-point drivers and their two helpers.
 #include "src/entry/drivers.h"
 
+#include <cstddef>
+
 #include "host/maybe.h"
 #include "host/text_view.h"
 #include "src/entry/args.h"

@@ -12,6 +12,8 @@
 // `quarlo` by default.
 #include "src/entry/generate.h"
 
+#include <cstddef>
+
 #include "syntax/builder.h"
 
 namespace quarlo::entry {

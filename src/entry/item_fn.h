@@ -2,6 +2,8 @@
 // visibility and signature parsed, the body only cut into statements.
 #pragma once
 
+#include <cstddef>
+
 #include "host/tokens.h"
 #include "syntax/attribute.h"
 #include "syntax/result.h"

@@ -2,6 +2,8 @@
 // scripts/gen-lowercase.py from what `str::to_lowercase` does in
 // rustc 1.95.0 (59807616e 2026-04-14) (Unicode 17.0.0).
 // Do not edit by hand; run the script again instead.
+#include <cstddef>
+
 #include "src/entry/lowercase.h"
 
 namespace quarlo::entry::unicode {
