@@ -6,6 +6,8 @@ import collections
 import os
 import re
 
+import def_table
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "syntax", "keywords.def")
 
@@ -16,22 +18,12 @@ ENTRY = re.compile(r'^QUARLO_KEYWORD\("([^"]+)", (Strict|Reserved|Wildcard), (20
 
 
 def rows():
-    """The rows of the table, in order; a line that starts an entry but does
-    not read as one is an error."""
+    """The rows of the table, in order."""
     found = []
-    with open(TABLE, encoding="utf-8") as f:
-        for line in f:
-            line = line.strip()
-            if not line.startswith("QUARLO_KEYWORD("):
-                continue
-            m = ENTRY.match(line)
-            if m is None:
-                raise ValueError(f"{TABLE}: malformed row `{line}`")
-            text, kind, edition, uses = m.groups()
-            uses = frozenset() if uses == "None" else frozenset(uses.split(" | "))
-            found.append(Row(text, kind, int(edition), uses))
-    if not found:
-        raise ValueError(f"{TABLE}: no rows")
+    for m in def_table.entries(TABLE, "QUARLO_KEYWORD(", ENTRY):
+        text, kind, edition, uses = m.groups()
+        uses = frozenset() if uses == "None" else frozenset(uses.split(" | "))
+        found.append(Row(text, kind, int(edition), uses))
     return found
 
 

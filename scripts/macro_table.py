@@ -6,6 +6,8 @@ import collections
 import os
 import re
 
+import def_table
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TABLE = os.path.join(ROOT, "src", "macros.def")
 
@@ -15,21 +17,9 @@ ENTRY = re.compile(r"^QUARLO_MACRO\((\w+), (\w+), (ATTRIBUTE|FUNCTION), ([\w:]+)
 
 
 def rows():
-    """The rows of the table, in order; a line that starts an entry but does
-    not read as one is an error."""
-    found = []
-    with open(TABLE, encoding="utf-8") as f:
-        for line in f:
-            line = line.strip()
-            if not line.startswith("QUARLO_MACRO"):
-                continue
-            m = ENTRY.match(line)
-            if m is None:
-                raise ValueError(f"{TABLE}: malformed row `{line}`")
-            found.append(Row(len(found), *m.groups()))
-    if not found:
-        raise ValueError(f"{TABLE}: no rows")
-    return found
+    """The rows of the table, in order."""
+    found = def_table.entries(TABLE, "QUARLO_MACRO", ENTRY)
+    return [Row(number, *m.groups()) for number, m in enumerate(found)]
 
 
 def number(name):
