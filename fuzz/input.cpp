@@ -103,11 +103,11 @@ std::string generated_literal(ByteReader& in) {
     case 1:
       return std::string(pick(FLOATS, in.byte())) + std::string(pick(SUFFIXES, in.byte()));
     case 2:
-      return std::string(host::string_literal_text(in.text(in.byte() % 48)));
+      return std::string(syntax::string_literal_text(in.text(in.byte() % 48)));
     case 3:
       return std::string(pick(CHARS, in.byte()));
     case 4:
-      return "b" + std::string(host::string_literal_text(in.text(in.byte() % 16)));
+      return "b" + std::string(syntax::string_literal_text(in.text(in.byte() % 16)));
     case 5: {
       std::string hashes(in.byte() % 4, '#');
       std::string body(in.text(in.byte() % 16));
@@ -116,7 +116,7 @@ std::string generated_literal(ByteReader& in) {
     case 6:
       return "-" + digits(in.byte(), 1 + in.byte() % 24);
     default:
-      return "c" + std::string(host::string_literal_text(in.text(in.byte() % 16)));
+      return "c" + std::string(syntax::string_literal_text(in.text(in.byte() % 16)));
   }
 }
 

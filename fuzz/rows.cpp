@@ -31,7 +31,7 @@ void check_fixed_error(const TokenStream& out, const char* message) {
   std::vector<size_t> errors = compile_errors(out);
   FUZZ_CHECK(errors.size() == 1 && out.size() == COMPILE_ERROR_TOKENS,
              "not exactly one error: " + print(out));
-  FUZZ_CHECK(out[7].stream()[0].text() == host::string_literal_text(message),
+  FUZZ_CHECK(out[7].stream()[0].text() == syntax::string_literal_text(message),
              "wrong message: " + print(out));
   for (const TokenTree& tree : out) FUZZ_CHECK(tree.span().id == 0, "not at the call site");
 }

@@ -15,9 +15,9 @@
 namespace quarlo {
 namespace {
 
-using host::Error;
 using host::Span;
 using host::TokenStream;
+using syntax::Error;
 
 // The entry attributes for each set of the runtime's features: both
 // runtimes, the basic runtime alone, or neither.

@@ -13,7 +13,7 @@ inline thread_local size_t nesting_depth = 0;
 }  // namespace detail
 
 // Opens one nesting level for the lifetime of the guard; at most
-// `host::MAX_NESTING_DEPTH` levels may be open on one thread, and none once
+// `syntax::MAX_NESTING_DEPTH` levels may be open on one thread, and none once
 // the macro call's stack runs short (`host::stack_running_short`). Every recursive
 // parse makes one first thing and returns `error(at)` when `!ok()`:
 //
@@ -22,7 +22,7 @@ inline thread_local size_t nesting_depth = 0;
 class NestingGuard {
  public:
   NestingGuard()
-      : ok_(++detail::nesting_depth <= host::MAX_NESTING_DEPTH && !host::stack_running_short()) {}
+      : ok_(++detail::nesting_depth <= syntax::MAX_NESTING_DEPTH && !host::stack_running_short()) {}
   ~NestingGuard() { --detail::nesting_depth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;

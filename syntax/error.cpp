@@ -3,7 +3,15 @@
 
 #include <cstring>
 
-namespace quarlo::host {
+namespace quarlo::syntax {
+
+using host::arena_allocate;
+using host::arena_copy;
+using host::Delimiter;
+using host::internal_error;
+using host::Spacing;
+using host::TokenKind;
+using host::TokenTree;
 
 Error::Error(Span start, Span end, Text message) : start_(start), end_(end) {
   Text copy = arena_copy(message);
@@ -82,4 +90,4 @@ TokenStream Error::to_compile_error() const {
   return out;
 }
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

@@ -8,7 +8,10 @@
 #include "host/text_view.h"
 #include "host/tokens.h"
 
-namespace quarlo::host {
+namespace quarlo::syntax {
+
+using host::Span;
+using host::TokenStream;
 
 // The source range of a run of tokens: from the first one's span to the last
 // one's. One token's range starts and ends on its own span.
@@ -53,4 +56,4 @@ class Error {
 // arena.
 Text string_literal_text(Text value);
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

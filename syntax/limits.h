@@ -3,9 +3,9 @@
 
 #include <cstddef>
 
-namespace quarlo::host {
+namespace quarlo::syntax {
 
 // The deepest nesting of delimited groups accepted, in text and in parsers.
 constexpr size_t MAX_NESTING_DEPTH = 1024;
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

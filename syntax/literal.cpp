@@ -85,7 +85,7 @@ bool decode_escape(Text s, size_t& i, StrForm form, host::TextBuilder& out) {
       if (i >= s.size() || digits == 0) return false;
       ++i;  // '}'
       if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-      host::append_utf8(out, cp);
+      syntax::append_utf8(out, cp);
       return true;
     }
     case '\n':
@@ -308,7 +308,7 @@ Maybe<Step<TokenTree>> read_literal(const Cursor& at) {
 }
 
 TokenTree make_string_literal(Text value, Span span) {
-  return TokenTree::fixed(TokenKind::Literal, host::string_literal_text(value), span);
+  return TokenTree::fixed(TokenKind::Literal, syntax::string_literal_text(value), span);
 }
 
 TokenTree make_usize_literal(uint64_t count, Span span) {

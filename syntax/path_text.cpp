@@ -16,11 +16,11 @@ using host::TokenTree;
 
 // The end of the identifier starting at `pos`, or `pos` when none starts there.
 size_t skip_ident(Text text, size_t pos, host::UnicodeVersion version) {
-  host::Utf8Char c = host::decode_utf8(text, pos);
-  if (c.size == 0 || !host::is_ident_start(c.code, version)) return pos;
+  syntax::Utf8Char c = syntax::decode_utf8(text, pos);
+  if (c.size == 0 || !syntax::is_ident_start(c.code, version)) return pos;
   for (pos += c.size;; pos += c.size) {
-    c = host::decode_utf8(text, pos);
-    if (c.size == 0 || !host::is_ident_continue(c.code, version)) return pos;
+    c = syntax::decode_utf8(text, pos);
+    if (c.size == 0 || !syntax::is_ident_continue(c.code, version)) return pos;
   }
 }
 
@@ -30,9 +30,9 @@ Maybe<TokenStream> read_path_text(Text text, host::Span span, host::UnicodeVersi
   TokenStream out;
   size_t pos = 0;
   while (pos < text.size()) {
-    host::Utf8Char c = host::decode_utf8(text, pos);
+    syntax::Utf8Char c = syntax::decode_utf8(text, pos);
     if (c.size == 0) return nothing;
-    if (host::is_whitespace(c.code)) {
+    if (syntax::is_whitespace(c.code)) {
       pos += c.size;
       continue;
     }

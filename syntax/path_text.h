@@ -19,6 +19,6 @@ namespace quarlo::syntax {
 // other punctuation, a delimiter, a comment, bytes that are not UTF-8. Which
 // sequences of these tokens form a path is the path parser's to decide.
 Maybe<host::TokenStream> read_path_text(Text text, host::Span span,
-                                        host::UnicodeVersion version = host::xid::TABLE_VERSION);
+                                        host::UnicodeVersion version = syntax::xid::TABLE_VERSION);
 
 }  // namespace quarlo::syntax

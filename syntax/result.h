@@ -5,8 +5,6 @@
 
 namespace quarlo::syntax {
 
-using host::Error;
-
 // A tagged union of two values that copy as plain bytes (every node lives in
 // the per-call arena), so that a result is moved and dropped for free.
 template <typename T>
@@ -21,11 +19,11 @@ class [[nodiscard]] Result {
   explicit operator bool() const { return ok(); }
 
   T& value() {
-    if (!ok_) host::wrong_alternative();
+    if (!ok_) syntax::wrong_alternative();
     return value_;
   }
   const T& value() const {
-    if (!ok_) host::wrong_alternative();
+    if (!ok_) syntax::wrong_alternative();
     return value_;
   }
   T* operator->() { return &value(); }
@@ -34,7 +32,7 @@ class [[nodiscard]] Result {
   const T& operator*() const { return value(); }
 
   const Error& error() const {
-    if (ok_) host::wrong_alternative();
+    if (ok_) syntax::wrong_alternative();
     return error_;
   }
 

@@ -1,7 +1,7 @@
 // UTF-8 code points in and out.
 #include "syntax/utf8.h"
 
-namespace quarlo::host {
+namespace quarlo::syntax {
 
 Utf8Char decode_utf8(Text text, size_t pos) {
   if (pos >= text.size()) return {};
@@ -48,4 +48,4 @@ void append_utf8(TextBuilder& out, char32_t code) {
   }
 }
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

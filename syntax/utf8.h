@@ -7,7 +7,9 @@
 #include "host/text.h"
 #include "host/text_view.h"
 
-namespace quarlo::host {
+namespace quarlo::syntax {
+
+using host::TextBuilder;
 
 // One code point and the bytes it took; `size` is 0 when no valid UTF-8
 // sequence starts at the position (overlong forms and surrogates included).
@@ -19,4 +21,4 @@ struct Utf8Char {
 Utf8Char decode_utf8(Text text, size_t pos);
 void append_utf8(TextBuilder& out, char32_t code);
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

@@ -1,7 +1,7 @@
 // Lookups in the identifier-character tables.
 #include "syntax/xid.h"
 
-namespace quarlo::host::xid {
+namespace quarlo::syntax::xid {
 
 namespace {
 
@@ -37,4 +37,4 @@ bool known_in(const DatedRange* dated, size_t count, char32_t c, UnicodeVersion 
   return range == nullptr || !(version < range->since);
 }
 
-}  // namespace quarlo::host::xid
+}  // namespace quarlo::syntax::xid

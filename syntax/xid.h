@@ -7,7 +7,9 @@
 
 #include "host/unicode_version.h"
 
-namespace quarlo::host {
+namespace quarlo::syntax {
+
+using host::UnicodeVersion;
 
 namespace xid {
 
@@ -93,4 +95,4 @@ constexpr bool is_whitespace(char32_t c) {
   }
 }
 
-}  // namespace quarlo::host
+}  // namespace quarlo::syntax

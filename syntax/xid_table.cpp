@@ -6,7 +6,7 @@
 
 #include "syntax/xid.h"
 
-namespace quarlo::host::xid {
+namespace quarlo::syntax::xid {
 
 const UnicodeVersion TABLE_VERSION = {17, 0};
 const UnicodeVersion OLDEST_VERSION = {14, 0};
@@ -375,4 +375,4 @@ const DatedRange XID_CONTINUE_SINCE[] = {
 const size_t XID_CONTINUE_SINCE_COUNT = 80;
 // clang-format on
 
-}  // namespace quarlo::host::xid
+}  // namespace quarlo::syntax::xid

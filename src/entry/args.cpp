@@ -16,7 +16,7 @@ using syntax::MetaKind;
 // that reads its value.
 struct Option {
   Text name;
-  Status (Configuration::*set)(host::TokenTree literal, host::SpanRange span);
+  Status (Configuration::*set)(host::TokenTree literal, syntax::SpanRange span);
 };
 constexpr Option OPTIONS[] = {
     {"flavor", &Configuration::set_flavor},
@@ -54,20 +54,20 @@ Text runtime_flavor_hint(Text macro_name, Text flavor) {
 // from `macro_rules!` (`$v:expr`, `$v:literal`, a `$v:tt` holding one, each
 // inside others once per macro that passed it on) is looked into, so that
 // errors sit on the tokens the fragment holds.
-host::SpanRange value_range(const TokenStream& written) {
+syntax::SpanRange value_range(const TokenStream& written) {
   const TokenStream* tokens = &written;
   while (tokens->size() == 1 && tokens->front().is_group(host::Delimiter::None) &&
          !tokens->front().stream().is_empty())
     tokens = &tokens->front().stream();
   if (tokens->is_empty()) return Span::call_site();
-  return host::SpanRange(tokens->front().span(), tokens->back().span());
+  return syntax::SpanRange(tokens->front().span(), tokens->back().span());
 }
 
 Status apply_name_value(Configuration& config, const Meta& arg) {
   if (!arg.path.is_single_ident()) return Error::covering(arg.tokens, "Must have specified ident");
   Text name = option_name(*arg.path.single_ident());
   if (!arg.value) return Error::covering(arg.tokens, "Must be a literal");
-  const host::SpanRange span = value_range(arg.value->tokens);
+  const syntax::SpanRange span = value_range(arg.value->tokens);
   if (!arg.value->is_literal()) return Error::at(span, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
   if (const Option* option = find_option(name)) return (config.*option->set)(literal, span);

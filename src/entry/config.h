@@ -12,12 +12,12 @@
 
 namespace quarlo::entry {
 
-using host::Error;
 using host::Span;
-using host::SpanRange;
 using host::TokenStream;
 using host::TokenTree;
+using syntax::Error;
 using syntax::Result;
+using syntax::SpanRange;
 using syntax::Status;
 
 // A value, or the message text that says why a text names none.

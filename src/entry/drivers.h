@@ -10,8 +10,8 @@
 
 namespace quarlo::entry {
 
-using host::Error;
 using host::TokenStream;
+using syntax::Error;
 
 TokenStream main(TokenStream args, TokenStream item, bool multi_thread_enabled);
 TokenStream test(TokenStream args, TokenStream item, bool multi_thread_enabled);

@@ -23,7 +23,7 @@ struct Decoded {
 };
 
 Decoded decode(Text s, size_t i) {
-  host::Utf8Char c = host::decode_utf8(s, i);
+  syntax::Utf8Char c = syntax::decode_utf8(s, i);
   if (c.size == 0) return {NOT_A_CHAR, 1};
   return {c.code, c.size};
 }
@@ -111,12 +111,12 @@ Text to_lowercase(Text text) {
       // looked for past case-ignorable characters (size_t wraps at the start).
       bool final =
           cased_beyond_ignorables(codes, i - 1, -1) && !cased_beyond_ignorables(codes, i + 1, 1);
-      host::append_utf8(out, final ? FINAL_SIGMA : SMALL_SIGMA);
+      syntax::append_utf8(out, final ? FINAL_SIGMA : SMALL_SIGMA);
     } else if (const unicode::MultiLower* multi = multi_lower(code)) {
       for (uint32_t c : multi->lower)
-        if (c != 0) host::append_utf8(out, c);
+        if (c != 0) syntax::append_utf8(out, c);
     } else {
-      host::append_utf8(out, simple_lower(code));
+      syntax::append_utf8(out, simple_lower(code));
     }
     byte += decoded[i].size;
   }

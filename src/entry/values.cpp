@@ -72,7 +72,7 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   // Identifiers as the compiler's lexer takes them; as the tables' own
   // Unicode takes them when the host does not tell (tests, fuzzers).
   Maybe<TokenStream> tokens = syntax::read_path_text(
-      str->value, span.start, host::host_unicode_version().value_or(host::xid::TABLE_VERSION));
+      str->value, span.start, host::host_unicode_version().value_or(syntax::xid::TABLE_VERSION));
   if (!tokens) return failed(span, field, "path", quoted);
   // Identifier segments only: keywords other than `crate`, `self`, `super`
   // and `Self` are refused as in any path, and so are generic arguments.

@@ -65,7 +65,7 @@ TEST(Attribute, ReadsTheContent) {
     EXPECT_EQ(a.is_bare_path(), c.meta == MetaKind::Path) << c.text;
     // Printed back exactly, spans included; an error on it covers it all.
     EXPECT_TRUE(test::same_tokens(a.tokens(), all_but_last(ts), {true, true})) << c.text;
-    EXPECT_EQ(src.text_covered(host::Error::covering(a.tokens(), "m")), c.text);
+    EXPECT_EQ(src.text_covered(syntax::Error::covering(a.tokens(), "m")), c.text);
   }
 }
 

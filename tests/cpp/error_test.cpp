@@ -76,7 +76,7 @@ TEST(ErrorTest, StringLiteralTextEscapesWhatRustRequires) {
        "\"caf\xC3\xA9 \xE2\x9C\x93 \xF0\x9F\x98\x80\""},
   };
   for (const Case& c : cases) {
-    std::string literal(host::string_literal_text(c.value));
+    std::string literal(syntax::string_literal_text(c.value));
     EXPECT_EQ(literal, c.literal);
     // The text must be one valid string literal to the lexer as well.
     TokenStream lexed = lex(literal);

@@ -22,7 +22,7 @@ TEST(HostileInput, RawLifetimesOfPathKeywordsAreErrors) {
   for (const char* name : {"self", "Self", "super", "crate", "_"}) {
     std::string text = std::string("x 'r#") + name + " y";
     Source src(text);
-    std::optional<host::Error> error = src.error();
+    std::optional<syntax::Error> error = src.error();
     ASSERT_TRUE(error) << text;
     EXPECT_EQ(error->message(), std::string("`'r#") + name + "` cannot be a raw lifetime");
     EXPECT_EQ(src.text_covered(*error), std::string("'r#") + name);

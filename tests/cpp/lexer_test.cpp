@@ -299,7 +299,7 @@ size_t depth_of(const TokenStream& stream) {
 }
 
 TEST(LexerTest, NestingStopsAtTheDepthLimit) {
-  const size_t limit = host::MAX_NESTING_DEPTH;
+  const size_t limit = syntax::MAX_NESTING_DEPTH;
   auto nested = [](size_t n, const char* open, const char* close) {
     std::string s;
     for (size_t i = 0; i < n; ++i) s += open;

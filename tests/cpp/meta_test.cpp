@@ -75,14 +75,14 @@ TEST(MetaList, ReadsItemsForwardedAsMetaFragments) {
   ASSERT_EQ(list->size(), 4u);
   EXPECT_EQ((*list)[0].kind, MetaKind::NameValue);
   EXPECT_EQ((*list)[0].value->literal->text(), "\"x\"");
-  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[0].tokens, "m")), "flavor = \"x\"");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[0].tokens, "m")), "flavor = \"x\"");
   EXPECT_EQ((*list)[1].kind, MetaKind::List);
-  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[1].tokens, "m")), "a(b)");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[1].tokens, "m")), "a(b)");
   EXPECT_EQ((*list)[2].kind, MetaKind::Path);
-  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[2].tokens, "m")), "c");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[2].tokens, "m")), "c");
   // A group followed by more of the item is a `$p:path` fragment, the path.
   EXPECT_EQ((*list)[3].kind, MetaKind::NameValue);
-  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[3].path.tokens, "m")), "«d::e»");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[3].path.tokens, "m")), "«d::e»");
 
   struct Case {
     const char* text;
@@ -158,10 +158,10 @@ TEST(Meta, KeepsTheTokensAnErrorCovers) {
   auto list = parse_meta_list(src.tokens());
   ASSERT_TRUE(list.ok());
   const Meta& nv = (*list)[0];
-  EXPECT_EQ(src.text_covered(host::Error::covering(nv.tokens, "m")), "a::b = S { x: 1 }");
-  EXPECT_EQ(src.text_covered(host::Error::covering(nv.path.tokens, "m")), "a::b");
-  EXPECT_EQ(src.text_covered(host::Error::covering(nv.value->tokens, "m")), "S { x: 1 }");
-  EXPECT_EQ(src.text_covered(host::Error::covering((*list)[1].tokens, "m")), "flavor(\"x\")");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering(nv.tokens, "m")), "a::b = S { x: 1 }");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering(nv.path.tokens, "m")), "a::b");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering(nv.value->tokens, "m")), "S { x: 1 }");
+  EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[1].tokens, "m")), "flavor(\"x\")");
   EXPECT_EQ(nv.span(), src.span_of("a"));
   EXPECT_EQ(nv.eq->span(), src.span_of("="));
 }

@@ -152,18 +152,18 @@ TEST(PathText, IdentifierClassesFollowTheUnicodeTables) {
       {0x3347A, false, false}, {0x33479, true, true},  {0x1F980, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(host::is_ident_start(c.c), c.start) << std::hex << static_cast<uint32_t>(c.c);
-    EXPECT_EQ(host::is_ident_continue(c.c), c.cont) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(syntax::is_ident_start(c.c), c.start) << std::hex << static_cast<uint32_t>(c.c);
+    EXPECT_EQ(syntax::is_ident_continue(c.c), c.cont) << std::hex << static_cast<uint32_t>(c.c);
   }
 }
 
 TEST(PathText, TheTablesAreSortedAndDisjoint) {
   struct Table {
-    const host::xid::CharRange* ranges;
+    const syntax::xid::CharRange* ranges;
     size_t count;
   };
-  for (Table t : {Table{host::xid::XID_START, host::xid::XID_START_COUNT},
-                  Table{host::xid::XID_CONTINUE, host::xid::XID_CONTINUE_COUNT}}) {
+  for (Table t : {Table{syntax::xid::XID_START, syntax::xid::XID_START_COUNT},
+                  Table{syntax::xid::XID_CONTINUE, syntax::xid::XID_CONTINUE_COUNT}}) {
     ASSERT_GT(t.count, 0u);
     EXPECT_GE(t.ranges[0].first, 0x80u);
     for (size_t i = 0; i < t.count; ++i) {
@@ -178,16 +178,16 @@ TEST(PathText, TheTablesAreSortedAndDisjoint) {
 // Every dated character is one of the property's, dated after the oldest
 // version and no later than the tables', the ranges sorted and apart.
 TEST(PathText, TheDatedRangesAreSortedAndWithinTheirProperty) {
-  using host::xid::DatedRange;
+  using syntax::xid::DatedRange;
   struct Table {
     const DatedRange* dated;
     size_t count;
     bool (*has)(char32_t);
   };
-  for (Table t : {Table{host::xid::XID_START_SINCE, host::xid::XID_START_SINCE_COUNT,
-                        [](char32_t c) { return host::is_ident_start(c); }},
-                  Table{host::xid::XID_CONTINUE_SINCE, host::xid::XID_CONTINUE_SINCE_COUNT,
-                        [](char32_t c) { return host::is_ident_continue(c); }}}) {
+  for (Table t : {Table{syntax::xid::XID_START_SINCE, syntax::xid::XID_START_SINCE_COUNT,
+                        [](char32_t c) { return syntax::is_ident_start(c); }},
+                  Table{syntax::xid::XID_CONTINUE_SINCE, syntax::xid::XID_CONTINUE_SINCE_COUNT,
+                        [](char32_t c) { return syntax::is_ident_continue(c); }}}) {
     ASSERT_GT(t.count, 0u);
     for (size_t i = 0; i < t.count; ++i) {
       const DatedRange& r = t.dated[i];
@@ -195,8 +195,8 @@ TEST(PathText, TheDatedRangesAreSortedAndWithinTheirProperty) {
       if (i > 0) {
         EXPECT_GT(r.first, t.dated[i - 1].last) << i;
       }
-      EXPECT_TRUE(host::xid::OLDEST_VERSION < r.since) << i;
-      EXPECT_FALSE(host::xid::TABLE_VERSION < r.since) << i;
+      EXPECT_TRUE(syntax::xid::OLDEST_VERSION < r.since) << i;
+      EXPECT_FALSE(syntax::xid::TABLE_VERSION < r.since) << i;
       EXPECT_TRUE(t.has(r.first) && t.has(r.last)) << std::hex << static_cast<uint32_t>(r.first);
     }
   }

@@ -323,7 +323,7 @@ TEST(Signature, DeepNestingIsAnErrorValue) {
       tokens.push(lexed[i]);
     }
     auto parsed = parse_signature(Cursor(tokens));
-    if (depth < host::MAX_NESTING_DEPTH) {
+    if (depth < syntax::MAX_NESTING_DEPTH) {
       EXPECT_TRUE(parsed) << depth;
     } else {
       ASSERT_FALSE(parsed) << depth;

@@ -191,7 +191,7 @@ TEST(Stack, DeepNestingOnAShortStackIsTheNestingError) {
 // one level more gives the nesting error and nothing else.
 size_t deepest_accepted(size_t bytes) {
   size_t fits = 0;
-  size_t fails = host::MAX_NESTING_DEPTH + 1;
+  size_t fails = syntax::MAX_NESTING_DEPTH + 1;
   while (fails - fits > 1) {
     const size_t depth = fits + (fails - fits) / 2;
     std::vector<std::string> errors = errors_on_a_stack_of(bytes, depth);
@@ -220,7 +220,7 @@ TEST(Stack, TheDeepestNestingGrowsWithTheThreadsStack) {
               SIZES[1] / KIB, SIZES[2] / KIB, depths[0], depths[1], depths[2]);
   if (depths[1] > depths[0]) std::printf("%zu bytes a level\n", STEP / (depths[1] - depths[0]));
   ASSERT_GT(depths[0], 0u);
-  ASSERT_LT(depths[2], host::MAX_NESTING_DEPTH) << "the nesting limit stopped the parse";
+  ASSERT_LT(depths[2], syntax::MAX_NESTING_DEPTH) << "the nesting limit stopped the parse";
   ASSERT_GT(depths[1], depths[0]);
   const double first_step = double(depths[1] - depths[0]);
   EXPECT_NEAR(double(depths[2]) - double(depths[1]), first_step, 0.1 * first_step + 1);

@@ -19,12 +19,12 @@
 namespace quarlo::test {
 
 using host::Delimiter;
-using host::Error;
 using host::Spacing;
 using host::Span;
 using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;
+using syntax::Error;
 
 // A piece of source text lexed with a distinct span for every token, group
 // and error. Span ids are unique across all sources of the process, so

@@ -18,8 +18,23 @@
 #include "host/tokens.h"
 #include "syntax/error.h"
 #include "syntax/limits.h"
+#include "syntax/utf8.h"
+#include "syntax/xid.h"
 
 namespace quarlo::host {
+
+// The language facts the lexer shares with the parser.
+namespace xid = syntax::xid;
+using syntax::append_utf8;
+using syntax::decode_utf8;
+using syntax::Error;
+using syntax::is_ident_continue;
+using syntax::is_ident_start;
+using syntax::is_whitespace;
+using syntax::MAX_NESTING_DEPTH;
+using syntax::string_literal_text;
+using syntax::Utf8Char;
+using syntax::wrong_alternative;
 
 // The outcome of lexing: the token stream, or the first error found. The
 // accessors have the same names as `syntax::Result`, so `QUARLO_TRY` works on

@@ -23,14 +23,14 @@ struct Fail {
 
 // One decoded character: its code point and its length in bytes. A length of
 // 0 means the bytes are not valid UTF-8 (or the text has ended).
-using Char = Utf8Char;
+using Char = syntax::Utf8Char;
 
-inline Char decode(std::string_view text, size_t pos) { return decode_utf8(text, pos); }
+inline Char decode(std::string_view text, size_t pos) { return syntax::decode_utf8(text, pos); }
 
-using host::is_ident_continue;
-using host::is_ident_start;
 using host::is_punct_char;
-using host::is_whitespace;
+using syntax::is_ident_continue;
+using syntax::is_ident_start;
+using syntax::is_whitespace;
 inline bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // The end of the identifier characters starting at `pos` (`pos` itself when
