@@ -11,6 +11,7 @@
 #include "syntax/limits.h"
 
 using namespace quarlo::host;
+using quarlo::syntax::MAX_NESTING_DEPTH;
 
 namespace {
 
