@@ -22,11 +22,6 @@ use std::path::{Path, PathBuf};
 use std::process::{Child, Command, Stdio};
 use std::time::SystemTime;
 
-#[path = "host/abi_gen.rs"]
-mod abi_gen;
-#[path = "src/macro_gen.rs"]
-mod macro_gen;
-
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     println!("cargo:rerun-if-changed=build.rs");
@@ -52,9 +47,6 @@ pub struct Variant<'a> {
 /// library in `OUT_DIR` and tells cargo to link it and the C++ runtime.
 pub fn build_core(root: &Path, variant: &Variant) {
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    // The Rust half of the bridge's ABI, from the table the C++ includes.
-    abi_gen::write(root, &out);
-    macro_gen::write(root, &out);
     let mut plan = Plan::make(root, variant, &out);
     let compiling = compile(&mut plan);
     // Asked while the compilers run: how to link the C++ runtime library.

@@ -8,10 +8,10 @@ use std::ffi::c_void;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU8, Ordering};
 
-/// The C ABI: record structs, codes and the core's functions, written by the
-/// build script from `host/abi.def`, which the C++ side includes too.
+/// The C ABI: record structs, codes and the core's functions, written from
+/// `host/abi.def` (which the C++ side includes too) into `host/abi.rs`.
 mod abi {
-    include!(concat!(env!("OUT_DIR"), "/abi.rs"));
+    include!("abi.rs");
 }
 use abi::*;
 
