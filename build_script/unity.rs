@@ -1,0 +1,220 @@
+//! The unity plan: every `.cpp` under the source folders, split into unity
+//! files of about the same compile time, one for each compiler cargo's jobs
+//! allow (at most `max-unity-files`: the standard headers are parsed again
+//! in every file, so a file more than there are compilers to run it only
+//! adds work; bench/README.md, the unity split). With two files or more the
+//! cold sources get files of their own, built at the cheaper level.
+//!
+//! Written with plain loops over a few concrete types: the build script is
+//! compiled on the path of every clean build, and each generic helper or
+//! closure is one more function for rustc to generate.
+
+use super::description::Description;
+use std::env;
+use std::ffi::OsStr;
+use std::fs;
+use std::path::{Path, PathBuf};
+
+/// A unity file to compile, and whether it holds cold sources.
+pub struct Unit {
+    pub path: PathBuf,
+    pub cold: bool,
+}
+
+/// A source of the core, with what the split needs to know of it.
+struct Source {
+    path: PathBuf,
+    cold: bool,
+    cost: u64,
+}
+
+/// Writes the unity files of the sources under `root` and `extra` (a test
+/// build's own) into `out`; `split_cold` when the cold level differs from
+/// the core's.
+pub fn plan(
+    root: &Path,
+    description: &Description,
+    extra: &[PathBuf],
+    split_cold: bool,
+    out: &Path,
+) -> Vec<Unit> {
+    let sources = sources(root, description, extra);
+    let count = jobs().min(description.max_unity_files);
+    let count = count.min(sources.len()).max(1);
+    let split_cold = split_cold && count > 1;
+    let (mut hot, mut cold) = (Vec::new(), Vec::new());
+    let (mut hot_cost, mut cold_cost) = (0, 0);
+    for source in &sources {
+        if split_cold && source.cold {
+            cold.push(source);
+            cold_cost += source.cost;
+        } else {
+            hot.push(source);
+            hot_cost += source.cost;
+        }
+    }
+    // As many cold files as their share of the cost calls for: at least
+    // one, and at least one file for the rest.
+    let cold_files = if cold.is_empty() {
+        0
+    } else {
+        let total = cold_cost + hot_cost;
+        let share = (count as u64 * cold_cost + total / 2) / total.max(1);
+        (share as usize).clamp(1, count - 1)
+    };
+    // The files for the common path first: the archive lists their objects
+    // first, so theirs are the copies of shared inline code the linker keeps.
+    let mut units = Vec::new();
+    write_shares(balance(hot, count - cold_files), false, out, &mut units);
+    write_shares(balance(cold, cold_files), true, out, &mut units);
+    units
+}
+
+/// As many compilers at once as cargo's `-j` allows this build script (or,
+/// run without cargo, as the machine has cores).
+fn jobs() -> usize {
+    if let Ok(text) = env::var("NUM_JOBS") {
+        match text.parse::<usize>() {
+            Ok(n) => return n.max(1),
+            Err(_) => panic!("NUM_JOBS is `{text}`, not a number of jobs"),
+        }
+    }
+    match std::thread::available_parallelism() {
+        Ok(n) => n.get(),
+        Err(_) => 1,
+    }
+}
+
+/// Every `.cpp` under the source folders and `extra`, sorted by path, with
+/// the cost and level the description gives them.
+fn sources(root: &Path, description: &Description, extra: &[PathBuf]) -> Vec<Source> {
+    let mut paths = Vec::new();
+    for dir in &description.dirs {
+        collect(&root.join(dir), &mut paths);
+    }
+    paths.extend_from_slice(extra);
+    sort_paths(&mut paths);
+    let mut sources = Vec::new();
+    for path in paths {
+        // The name the description uses: the path under the root.
+        let name = match path.strip_prefix(root) {
+            Ok(name) => slashed(name),
+            Err(_) => String::new(),
+        };
+        let mut cost = None;
+        for (file, measured) in &description.costs {
+            if *file == name {
+                cost = Some(*measured);
+            }
+        }
+        // A source not measured yet is estimated from its size: about six
+        // hundredths of a second a kilobyte.
+        let cost = match cost {
+            Some(cost) => cost,
+            None => fs::metadata(&path).map_or(0, |m| m.len() * 6 / 1024),
+        };
+        sources.push(Source {
+            cold: description.cold.contains(&name),
+            cost: description.source_overhead + cost,
+            path,
+        });
+    }
+    sources
+}
+
+fn slashed(path: &Path) -> String {
+    path.to_string_lossy().replace('\\', "/")
+}
+
+/// Every `.cpp` file under `dir`.
+fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
+    };
+    for entry in entries {
+        let path = match entry {
+            Ok(entry) => entry.path(),
+            Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
+        };
+        if path.is_dir() {
+            collect(&path, out);
+        } else if path.extension() == Some(OsStr::new("cpp")) {
+            out.push(path);
+        }
+    }
+}
+
+/// Sorts by path. A few dozen sources: one small loop compiles in a
+/// fraction of the time the standard library's sort takes.
+fn sort_paths(paths: &mut [PathBuf]) {
+    for i in 1..paths.len() {
+        let mut j = i;
+        while j > 0 && paths[j] < paths[j - 1] {
+            paths.swap(j, j - 1);
+            j -= 1;
+        }
+    }
+}
+
+/// Writes a unity file for each share, numbered on from those in `units`.
+fn write_shares(shares: Vec<Vec<&Source>>, cold: bool, out: &Path, units: &mut Vec<Unit>) {
+    for share in shares {
+        let mut text = String::new();
+        for source in share {
+            text.push_str(&format!("#include \"{}\"\n", slashed(&source.path)));
+        }
+        let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
+        if let Err(e) = fs::write(&path, text) {
+            panic!("writing {}: {e}", path.display());
+        }
+        units.push(Unit { path, cold });
+    }
+}
+
+/// Splits `sources` (sorted by path) into at most `count` shares of about
+/// the same cost, each in path order: the costliest first, each into the
+/// lightest share so far.
+fn balance(mut sources: Vec<&Source>, count: usize) -> Vec<Vec<&Source>> {
+    let mut shares: Vec<(u64, Vec<&Source>)> = Vec::new();
+    for _ in 0..count {
+        shares.push((0, Vec::new()));
+    }
+    if shares.is_empty() {
+        return Vec::new();
+    }
+    // Costliest first; among equal costs, path order (the sort is stable).
+    for i in 1..sources.len() {
+        let mut j = i;
+        while j > 0 && sources[j].cost > sources[j - 1].cost {
+            sources.swap(j, j - 1);
+            j -= 1;
+        }
+    }
+    for source in &sources {
+        let mut lightest = 0;
+        for (i, share) in shares.iter().enumerate() {
+            if share.0 < shares[lightest].0 {
+                lightest = i;
+            }
+        }
+        shares[lightest].0 += source.cost;
+        shares[lightest].1.push(source);
+    }
+    let mut result = Vec::new();
+    for (_, mut members) in shares {
+        if members.is_empty() {
+            continue;
+        }
+        // Back into path order, which the sorted input gives by position.
+        for i in 1..members.len() {
+            let mut j = i;
+            while j > 0 && members[j].path < members[j - 1].path {
+                members.swap(j, j - 1);
+                j -= 1;
+            }
+        }
+        result.push(members);
+    }
+    result
+}

@@ -1,0 +1,116 @@
+//! Tells cargo what the core's build depends on, so that cargo alone decides
+//! when the script runs again: the description, the C++ files (a folder
+//! that holds no Rust is watched whole, so that a file added to it counts;
+//! beside the crate's Rust only the C++ files themselves, so that an edit of
+//! the Rust does not compile the core again), the compiler, and the
+//! variables `cc` and the compiler read.
+//!
+//! Printed once the core is built: a failed build script is run again
+//! anyway, and its error then stands below no list of paths.
+
+use super::compiler::{find_on_path, Compilers};
+use super::description::{Description, DESCRIPTION};
+use std::env;
+use std::ffi::OsStr;
+use std::fs;
+use std::path::{Path, PathBuf};
+
+/// Variables the `cc` crate reads for the compiler, its flags, the archiver
+/// and the C++ runtime, each in every form it reads them under.
+const CC_VARIABLES: &[&str] = &[
+    "CXX",
+    "CXXFLAGS",
+    "AR",
+    "ARFLAGS",
+    "CXXSTDLIB",
+    "CRATE_CC_NO_DEFAULTS",
+];
+
+/// Other variables that choose the compiler or what it builds for: `PATH`
+/// (another default compiler), the wrapper `cc` takes from `RUSTC_WRAPPER`,
+/// the cross prefix, the Apple deployment targets and SDK, the MSVC setup.
+const OTHER_VARIABLES: &[&str] = &[
+    "PATH",
+    "RUSTC_WRAPPER",
+    "CROSS_COMPILE",
+    "MACOSX_DEPLOYMENT_TARGET",
+    "IPHONEOS_DEPLOYMENT_TARGET",
+    "SDKROOT",
+    "VCINSTALLDIR",
+    "VSCMD_ARG_TGT_ARCH",
+    "INCLUDE",
+    "LIB",
+];
+
+/// Prints the lines for the core under `root` and the test build's `extra`
+/// sources.
+pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compilers: &Compilers) {
+    println!(
+        "cargo:rerun-if-changed={}",
+        root.join(DESCRIPTION).display()
+    );
+    for dir in &description.dirs {
+        watch_cpp(&root.join(dir));
+    }
+    for file in extra {
+        println!("cargo:rerun-if-changed={}", file.display());
+    }
+    if let Some(path) = find_on_path(compilers.hot.path()) {
+        // A new compiler at the same place (an upgrade) rebuilds the core.
+        println!("cargo:rerun-if-changed={}", path.display());
+    }
+    let target = env::var("TARGET").unwrap_or_default();
+    let host = env::var("HOST").unwrap_or_default();
+    for name in CC_VARIABLES {
+        for form in super::named::forms(name, &target, &host) {
+            println!("cargo:rerun-if-env-changed={form}");
+        }
+    }
+    for name in OTHER_VARIABLES {
+        println!("cargo:rerun-if-env-changed={name}");
+    }
+}
+
+/// Watches `dir` whole if nothing under it is Rust, else each of its files
+/// but the Rust and each folder under it the same way.
+fn watch_cpp(dir: &Path) {
+    if !holds_rust(dir) {
+        println!("cargo:rerun-if-changed={}", dir.display());
+        return;
+    }
+    for path in entries(dir) {
+        if path.is_dir() {
+            watch_cpp(&path);
+        } else if path.extension() != Some(OsStr::new("rs")) {
+            println!("cargo:rerun-if-changed={}", path.display());
+        }
+    }
+}
+
+fn holds_rust(dir: &Path) -> bool {
+    for path in entries(dir) {
+        if path.is_dir() {
+            if holds_rust(&path) {
+                return true;
+            }
+        } else if path.extension() == Some(OsStr::new("rs")) {
+            return true;
+        }
+    }
+    false
+}
+
+fn entries(dir: &Path) -> Vec<PathBuf> {
+    let mut paths = Vec::new();
+    let listing = match fs::read_dir(dir) {
+        Ok(listing) => listing,
+        Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
+    };
+    for entry in listing {
+        match entry {
+            Ok(entry) => paths.push(entry.path()),
+            Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
+        }
+    }
+    paths
+}
