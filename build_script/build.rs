@@ -9,6 +9,7 @@
 
 mod compiler;
 mod description;
+mod files;
 mod named;
 mod runtime;
 mod spawn;

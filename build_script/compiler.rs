@@ -14,7 +14,9 @@ use std::process::Command;
 /// The compiler commands for the hot and the cold unity files.
 pub struct Compilers {
     pub hot: cc::Tool,
-    cold: cc::Tool,
+    /// The command of the cold unity files where it differs (not on MSVC,
+    /// whose one level serves both).
+    cold: Option<cc::Tool>,
     std_flag: String,
     extra_flags: Vec<String>,
 }
@@ -46,15 +48,14 @@ impl Compilers {
                 build.compiler(found);
             }
         }
-        let hot = build
-            .clone()
-            .opt_level_str(&description.level)
-            .get_compiler();
-        let cold = if hot.is_like_msvc() {
-            hot.clone()
-        } else {
-            build.opt_level_str(&description.cold_level).get_compiler()
-        };
+        let hot = build.opt_level_str(&description.level).get_compiler();
+        let mut cold = None;
+        if !hot.is_like_msvc() {
+            let tool = build.opt_level_str(&description.cold_level).get_compiler();
+            if tool.args() != hot.args() {
+                cold = Some(tool);
+            }
+        }
         let mut extra_flags = Vec::new();
         let std_flag = if hot.is_like_msvc() {
             // C++ exceptions with the usual model; the sources are UTF-8.
@@ -62,7 +63,9 @@ impl Compilers {
             extra_flags.push("/utf-8".to_string());
             format!("/std:{}", description.std)
         } else {
-            extra_flags.extend_from_slice(&description.gnu_flags);
+            for flag in &description.gnu_flags {
+                extra_flags.push(flag.clone());
+            }
             format!("-std={}", description.std)
         };
         Compilers {
@@ -75,7 +78,7 @@ impl Compilers {
 
     /// Whether the cold unity files get a command of their own.
     pub fn has_cold_level(&self) -> bool {
-        self.cold.args() != self.hot.args()
+        self.cold.is_some()
     }
 
     pub fn object_extension(&self) -> &'static str {
@@ -88,7 +91,10 @@ impl Compilers {
 
     /// The command that compiles `unit` into `object`.
     pub fn command(&self, unit: &Path, cold: bool, object: &Path) -> Command {
-        let tool = if cold { &self.cold } else { &self.hot };
+        let tool = match &self.cold {
+            Some(tool) if cold => tool,
+            _ => &self.hot,
+        };
         let mut command = tool.to_command();
         command.arg(&self.std_flag).args(&self.extra_flags);
         command.arg("-c").arg(unit);

@@ -3,8 +3,7 @@
 //! strict): a line it cannot read, a key it lacks, or a folder or file it
 //! names that does not exist fails the build, naming the line.
 
-use std::fs;
-use std::path::Path;
+use std::path::{Path, PathBuf};
 
 /// The file that holds the build description, at the root of the crate.
 pub const DESCRIPTION: &str = "core-build.txt";
@@ -16,9 +15,10 @@ pub struct Description {
     pub gnu_flags: Vec<String>,
     pub level: String,
     pub cold_level: String,
-    pub cold: Vec<String>,
+    /// The cold sources and the measured costs, as paths under the root.
+    pub cold: Vec<PathBuf>,
     pub max_unity_files: usize,
-    pub costs: Vec<(String, u64)>,
+    pub costs: Vec<(PathBuf, u64)>,
     pub source_overhead: u64,
 }
 
@@ -34,11 +34,7 @@ const REQUIRED: [&str; 6] = [
 
 /// Reads the description under `root`.
 pub fn read(root: &Path) -> Description {
-    let path = root.join(DESCRIPTION);
-    let text = match fs::read_to_string(&path) {
-        Ok(text) => text,
-        Err(e) => panic!("reading {}: {e}", path.display()),
-    };
+    let text = super::files::read(&root.join(DESCRIPTION));
     let mut description = Description {
         dirs: Vec::new(),
         std: String::new(),
@@ -56,11 +52,14 @@ pub fn read(root: &Path) -> Description {
             Some(comment) => &line[..comment],
             None => line,
         };
-        let mut words: Vec<&str> = line.split_whitespace().collect();
-        if words.is_empty() {
+        let mut all = Vec::new();
+        for word in line.split_whitespace() {
+            all.push(word);
+        }
+        if all.is_empty() {
             continue;
         }
-        let key = words.remove(0);
+        let (key, words) = (all[0], &all[1..]);
         for (i, required) in REQUIRED.iter().enumerate() {
             if key == *required {
                 seen[i] = true;
@@ -72,39 +71,36 @@ pub fn read(root: &Path) -> Description {
         };
         match key {
             "dirs" => {
-                for dir in &words {
+                for dir in words {
                     if !root.join(dir).is_dir() {
                         line.fails(&format!("source folder `{dir}` does not exist"));
                     }
                     description.dirs.push(dir.to_string());
                 }
             }
-            "std" => description.std = line.one(&words).to_string(),
+            "std" => description.std = line.one(words).to_string(),
             "gnu-flag" => {
-                for flag in &words {
+                for flag in words {
                     description.gnu_flags.push(flag.to_string());
                 }
             }
-            "level" => description.level = line.one(&words).to_string(),
-            "cold-level" => description.cold_level = line.one(&words).to_string(),
+            "level" => description.level = line.one(words).to_string(),
+            "cold-level" => description.cold_level = line.one(words).to_string(),
             "cold" => {
-                let file = line.one(&words);
-                line.names_a_file(root, file);
-                description.cold.push(file.to_string());
+                let file = line.file(root, line.one(words));
+                description.cold.push(file);
             }
             "max-unity-files" => {
-                description.max_unity_files = line.number(line.one(&words)).max(1) as usize
+                description.max_unity_files = line.number(line.one(words)).max(1) as usize
             }
             "cost" => {
                 if words.len() != 2 {
                     line.unreadable();
                 }
-                line.names_a_file(root, words[0]);
-                description
-                    .costs
-                    .push((words[0].to_string(), line.number(words[1])));
+                let file = line.file(root, words[0]);
+                description.costs.push((file, line.number(words[1])));
             }
-            "source-overhead" => description.source_overhead = line.number(line.one(&words)),
+            "source-overhead" => description.source_overhead = line.number(line.one(words)),
             _ => line.unreadable(),
         }
     }
@@ -145,9 +141,12 @@ impl Line<'_> {
         }
     }
 
-    fn names_a_file(&self, root: &Path, file: &str) {
-        if !root.join(file).is_file() {
+    /// The file `file` under `root`, which must exist.
+    fn file(&self, root: &Path, file: &str) -> PathBuf {
+        let path = root.join(file);
+        if !path.is_file() {
             self.fails(&format!("`{file}` does not exist"));
         }
+        path
     }
 }

@@ -7,9 +7,13 @@
 /// `target` on `host`, most specific first.
 pub fn forms(name: &str, target: &str, host: &str) -> [String; 4] {
     let kind = if host == target { "HOST" } else { "TARGET" };
+    let mut underscored = String::new();
+    for c in target.chars() {
+        underscored.push(if c == '-' { '_' } else { c });
+    }
     [
         format!("{name}_{target}"),
-        format!("{name}_{}", target.replace('-', "_")),
+        format!("{name}_{underscored}"),
         format!("{kind}_{name}"),
         name.to_string(),
     ]

@@ -12,7 +12,6 @@
 
 use super::compiler::Compilers;
 use std::env;
-use std::fs;
 use std::path::{Path, PathBuf};
 
 /// How the C++ runtime library gets linked.
@@ -83,9 +82,7 @@ fn cxxstdlib_is_set() -> bool {
 /// linker command without running anything) and reads the runtime from it.
 fn driver_runtime_library(tool: &cc::Tool, out: &Path) -> Option<&'static str> {
     let probe = out.join("runtime_probe.cpp");
-    if let Err(e) = fs::write(&probe, "int main() {}\n") {
-        panic!("writing {}: {e}", probe.display());
-    }
+    super::files::write(&probe, "int main() {}\n");
     let output = tool
         .to_command()
         .arg("-###")
@@ -98,9 +95,10 @@ fn driver_runtime_library(tool: &cc::Tool, out: &Path) -> Option<&'static str> {
     let output = output.ok()?;
     let mut found = None;
     for word in String::from_utf8_lossy(&output.stderr).split_whitespace() {
-        match word.trim_matches('"') {
-            "-lc++" => found = Some("c++"),
-            "-lstdc++" => found = Some("stdc++"),
+        // Quoted by clang, bare from g++.
+        match word {
+            "-lc++" | "\"-lc++\"" => found = Some("c++"),
+            "-lstdc++" | "\"-lstdc++\"" => found = Some("stdc++"),
             _ => {}
         }
     }

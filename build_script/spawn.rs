@@ -4,6 +4,7 @@
 //! bench/README.md, the build script).
 
 use super::compiler::Compilers;
+use super::files;
 use super::unity::Unit;
 use std::fs;
 use std::path::PathBuf;
@@ -25,13 +26,11 @@ pub fn start(units: &[Unit], compilers: &Compilers) -> Vec<Running> {
         let object = unit.path.with_extension(compilers.object_extension());
         let mut command = compilers.command(&unit.path, unit.cold, &object);
         let record = unit.path.with_extension("command");
-        if let Err(e) = fs::write(&record, format!("{command:?}")) {
-            panic!("writing {}: {e}", record.display());
-        }
+        files::write(&record, &format!("{command:?}"));
         let log = unit.path.with_extension("log");
         let child = match fs::File::create(&log) {
             Ok(file) => command.stdout(Stdio::null()).stderr(file).spawn(),
-            Err(e) => panic!("writing {}: {e}", log.display()),
+            Err(e) => files::fails("writing", &log, e),
         };
         running.push(Running {
             unit: unit.path.clone(),
@@ -62,10 +61,10 @@ pub fn wait(running: Vec<Running>, compilers: &Compilers) -> Vec<PathBuf> {
         match status {
             Ok(status) if status.success() => {}
             Ok(_) => {
-                let messages = fs::read_to_string(&job.log).unwrap_or_default();
+                let messages = files::read(&job.log);
                 failures.push_str(&format!("{}:\n{messages}\n", job.unit.display()));
             }
-            Err(e) => panic!("waiting for the compiler of {}: {e}", job.unit.display()),
+            Err(e) => files::fails("waiting for the compiler of", &job.unit, e),
         }
     }
     if let Some(e) = not_started {

@@ -10,6 +10,7 @@
 //! closure is one more function for rustc to generate.
 
 use super::description::Description;
+use super::files;
 use std::env;
 use std::ffi::OsStr;
 use std::fs;
@@ -74,8 +75,8 @@ pub fn plan(
 /// run without cargo, as the machine has cores).
 fn jobs() -> usize {
     if let Ok(text) = env::var("NUM_JOBS") {
-        match text.parse::<usize>() {
-            Ok(n) => return n.max(1),
+        match text.parse::<u64>() {
+            Ok(n) => return n.max(1) as usize,
             Err(_) => panic!("NUM_JOBS is `{text}`, not a number of jobs"),
         }
     }
@@ -92,18 +93,15 @@ fn sources(root: &Path, description: &Description, extra: &[PathBuf]) -> Vec<Sou
     for dir in &description.dirs {
         collect(&root.join(dir), &mut paths);
     }
-    paths.extend_from_slice(extra);
+    for path in extra {
+        paths.push(path.clone());
+    }
     sort_paths(&mut paths);
     let mut sources = Vec::new();
     for path in paths {
-        // The name the description uses: the path under the root.
-        let name = match path.strip_prefix(root) {
-            Ok(name) => slashed(name),
-            Err(_) => String::new(),
-        };
         let mut cost = None;
         for (file, measured) in &description.costs {
-            if *file == name {
+            if *file == path {
                 cost = Some(*measured);
             }
         }
@@ -111,10 +109,13 @@ fn sources(root: &Path, description: &Description, extra: &[PathBuf]) -> Vec<Sou
         // hundredths of a second a kilobyte.
         let cost = match cost {
             Some(cost) => cost,
-            None => fs::metadata(&path).map_or(0, |m| m.len() * 6 / 1024),
+            None => match fs::metadata(&path) {
+                Ok(metadata) => metadata.len() * 6 / 1024,
+                Err(e) => files::fails("reading", &path, e),
+            },
         };
         sources.push(Source {
-            cold: description.cold.contains(&name),
+            cold: description.cold.contains(&path),
             cost: description.source_overhead + cost,
             path,
         });
@@ -122,21 +123,9 @@ fn sources(root: &Path, description: &Description, extra: &[PathBuf]) -> Vec<Sou
     sources
 }
 
-fn slashed(path: &Path) -> String {
-    path.to_string_lossy().replace('\\', "/")
-}
-
 /// Every `.cpp` file under `dir`.
 fn collect(dir: &Path, out: &mut Vec<PathBuf>) {
-    let entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
-        Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
-    };
-    for entry in entries {
-        let path = match entry {
-            Ok(entry) => entry.path(),
-            Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
-        };
+    for path in files::list(dir) {
         if path.is_dir() {
             collect(&path, out);
         } else if path.extension() == Some(OsStr::new("cpp")) {
@@ -162,12 +151,13 @@ fn write_shares(shares: Vec<Vec<&Source>>, cold: bool, out: &Path, units: &mut V
     for share in shares {
         let mut text = String::new();
         for source in share {
-            text.push_str(&format!("#include \"{}\"\n", slashed(&source.path)));
+            text.push_str(&format!("#include \"{}\"\n", source.path.display()));
         }
+        // Forward slashes, which every compiler takes in an include.
+        #[cfg(windows)]
+        let text = text.replace('\\', "/");
         let path = out.join(format!("quarlo_core_{}.cpp", units.len()));
-        if let Err(e) = fs::write(&path, text) {
-            panic!("writing {}: {e}", path.display());
-        }
+        files::write(&path, &text);
         units.push(Unit { path, cold });
     }
 }

@@ -10,9 +10,9 @@
 
 use super::compiler::{find_on_path, Compilers};
 use super::description::{Description, DESCRIPTION};
+use super::files::list;
 use std::env;
 use std::ffi::OsStr;
-use std::fs;
 use std::path::{Path, PathBuf};
 
 /// Variables the `cc` crate reads for the compiler, its flags, the archiver
@@ -49,15 +49,19 @@ pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compiler
         "cargo:rerun-if-changed={}",
         root.join(DESCRIPTION).display()
     );
+    let mut paths = Vec::new();
     for dir in &description.dirs {
-        watch_cpp(&root.join(dir));
+        watched(&root.join(dir), &mut paths);
+    }
+    for path in &paths {
+        changed(path);
     }
     for file in extra {
-        println!("cargo:rerun-if-changed={}", file.display());
+        changed(file);
     }
     if let Some(path) = find_on_path(compilers.hot.path()) {
         // A new compiler at the same place (an upgrade) rebuilds the core.
-        println!("cargo:rerun-if-changed={}", path.display());
+        changed(&path);
     }
     let target = env::var("TARGET").unwrap_or_default();
     let host = env::var("HOST").unwrap_or_default();
@@ -71,46 +75,30 @@ pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compiler
     }
 }
 
-/// Watches `dir` whole if nothing under it is Rust, else each of its files
-/// but the Rust and each folder under it the same way.
-fn watch_cpp(dir: &Path) {
-    if !holds_rust(dir) {
-        println!("cargo:rerun-if-changed={}", dir.display());
-        return;
-    }
-    for path in entries(dir) {
+/// Adds to `out` what to watch under `dir`: `dir` itself if nothing under
+/// it is Rust, else each of its files but the Rust and each folder under it
+/// the same way. Returns whether anything under `dir` is Rust.
+fn watched(dir: &Path, out: &mut Vec<PathBuf>) -> bool {
+    let start = out.len();
+    let mut rust = false;
+    for path in list(dir) {
         if path.is_dir() {
-            watch_cpp(&path);
-        } else if path.extension() != Some(OsStr::new("rs")) {
-            println!("cargo:rerun-if-changed={}", path.display());
-        }
-    }
-}
-
-fn holds_rust(dir: &Path) -> bool {
-    for path in entries(dir) {
-        if path.is_dir() {
-            if holds_rust(&path) {
-                return true;
+            if watched(&path, out) {
+                rust = true;
             }
         } else if path.extension() == Some(OsStr::new("rs")) {
-            return true;
+            rust = true;
+        } else {
+            out.push(path);
         }
     }
-    false
+    if !rust {
+        out.truncate(start);
+        out.push(dir.to_path_buf());
+    }
+    rust
 }
 
-fn entries(dir: &Path) -> Vec<PathBuf> {
-    let mut paths = Vec::new();
-    let listing = match fs::read_dir(dir) {
-        Ok(listing) => listing,
-        Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
-    };
-    for entry in listing {
-        match entry {
-            Ok(entry) => paths.push(entry.path()),
-            Err(e) => panic!("reading the source folder {}: {e}", dir.display()),
-        }
-    }
-    paths
+fn changed(path: &Path) {
+    println!("cargo:rerun-if-changed={}", path.display());
 }

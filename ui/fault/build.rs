@@ -7,6 +7,8 @@
 mod compiler;
 #[path = "../../build_script/description.rs"]
 mod description;
+#[path = "../../build_script/files.rs"]
+mod files;
 #[path = "../../build_script/named.rs"]
 mod named;
 #[path = "../../build_script/runtime.rs"]
