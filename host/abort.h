@@ -3,7 +3,7 @@
 // (`internal_error`), both caught where the call is answered. Their texts are
 // the program's own, so they outlive the call's arena.
 #pragma once
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::host {
 

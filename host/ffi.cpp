@@ -18,7 +18,7 @@
 #include "host/out_records.h"
 #include "host/serve.h"
 #include "host/stack.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {

@@ -2,7 +2,7 @@
 // core's nodes and cursor steps, far lighter to compile than std::optional.
 #pragma once
 
-namespace quarlo {
+namespace quarlo::host {
 
 // What an empty `Maybe` is made from: `return nothing;`.
 struct Nothing {};
@@ -42,4 +42,4 @@ class Maybe {
   bool has_;
 };
 
-}  // namespace quarlo
+}  // namespace quarlo::host

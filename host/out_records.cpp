@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/lexical.h"
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::host {
 namespace {

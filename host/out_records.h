@@ -6,7 +6,7 @@
 
 #include "host/ffi.h"
 #include "host/list.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {

@@ -11,7 +11,7 @@
 
 #include "host/list.h"
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/unicode_version.h"
 
 namespace quarlo::host {

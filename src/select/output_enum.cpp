@@ -2,9 +2,11 @@
 // branch count from the input, check it, then generate the two items.
 #include "src/select/output_enum.h"
 
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::select {
+
+using host::Text;
 namespace {
 
 using host::Delimiter;

@@ -1,5 +1,5 @@
 // Text built up in the arena: the number writer.
-#include "host/text.h"
+#include "host/text_builder.h"
 
 namespace quarlo::host {
 
