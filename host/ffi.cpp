@@ -151,7 +151,7 @@ int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream 
     BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);
     TokenStream result = expand(op, from_records(args), from_records(item));
-    List<QuarloOutToken> records;
+    UniqueList<QuarloOutToken> records;
     List<char> text;
     out->top_level = write_out_records(result, records, text);
     out->tokens = copy_out(records.data(), records.size());
