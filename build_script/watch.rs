@@ -1,9 +1,9 @@
 //! Tells cargo what the core's build depends on, so that cargo alone decides
 //! when the script runs again: the description, the C++ files (a folder
-//! that holds no Rust is watched whole, so that a file added to it counts;
-//! beside the crate's Rust only the C++ files themselves, so that an edit of
-//! the Rust does not compile the core again), the compiler, and the
-//! variables `cc` and the compiler read.
+//! that holds nothing else is watched whole, so that a file added to it
+//! counts; beside the crate's Rust and its documentation only the C++ files
+//! themselves, so that an edit of those does not compile the core again),
+//! the compiler, and the variables `cc` and the compiler read.
 //!
 //! Printed once the core is built: a failed build script is run again
 //! anyway, and its error then stands below no list of paths.
@@ -75,28 +75,41 @@ pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compiler
     }
 }
 
-/// Adds to `out` what to watch under `dir`: `dir` itself if nothing under
-/// it is Rust, else each of its files but the Rust and each folder under it
-/// the same way. Returns whether anything under `dir` is Rust.
+/// The extensions of the C++ files: sources, headers and `.def` tables.
+const CPP: [&str; 3] = ["cpp", "h", "def"];
+
+/// Adds to `out` what to watch under `dir`: `dir` itself if everything
+/// under it is C++, else each of its C++ files and each folder under it the
+/// same way. Returns whether anything under `dir` is not C++.
 fn watched(dir: &Path, out: &mut Vec<PathBuf>) -> bool {
     let start = out.len();
-    let mut rust = false;
+    let mut other = false;
     for path in list(dir) {
         if path.is_dir() {
             if watched(&path, out) {
-                rust = true;
+                other = true;
             }
-        } else if path.extension() == Some(OsStr::new("rs")) {
-            rust = true;
-        } else {
+        } else if is_cpp(&path) {
             out.push(path);
+        } else {
+            other = true;
         }
     }
-    if !rust {
+    if !other {
         out.truncate(start);
         out.push(dir.to_path_buf());
     }
-    rust
+    other
+}
+
+fn is_cpp(path: &Path) -> bool {
+    let extension = path.extension();
+    for cpp in CPP {
+        if extension == Some(OsStr::new(cpp)) {
+            return true;
+        }
+    }
+    false
 }
 
 fn changed(path: &Path) {
