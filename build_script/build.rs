@@ -22,9 +22,10 @@ use std::path::PathBuf;
 fn main() {
     let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").expect("CARGO_MANIFEST_DIR"));
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
-    let description = description::read(&root);
+    let text = files::read(&root.join(description::DESCRIPTION));
+    let description = description::read(&root, &text);
     let compilers = compiler::Compilers::new(&root, &description, &[]);
-    let units = unity::plan(&root, &description, &[], compilers.has_cold_level(), &out);
+    let units = unity::plan(&description, &[], compilers.has_cold_level(), &out);
     let running = spawn::start(&units, &compilers);
     // Asked while the compilers run.
     let runtime = runtime::choose(&compilers, &out);

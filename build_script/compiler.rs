@@ -21,12 +21,12 @@ pub struct Compilers {
     extra_flags: Vec<String>,
 }
 
-/// The variable that names the C++ compiler for this build and its value,
-/// if the user set one.
-pub fn named_compiler() -> Option<(String, String)> {
+/// The variable of `cc`'s tool variable `name` (`CXX`, `CXXSTDLIB`) that
+/// is set for this build, and its value.
+pub fn user_variable(name: &str) -> Option<(String, String)> {
     let target = env::var("TARGET").unwrap_or_default();
     let host = env::var("HOST").unwrap_or_default();
-    named::named("CXX", &target, &host, &|form| env::var(form).ok())
+    named::named(name, &target, &host, &|form| env::var(form).ok())
 }
 
 impl Compilers {
@@ -43,15 +43,15 @@ impl Compilers {
         for define in defines {
             build.define(define, None);
         }
-        if named_compiler().is_none() {
+        if user_variable("CXX").is_none() {
             if let Some(found) = default_compiler() {
                 build.compiler(found);
             }
         }
-        let hot = build.opt_level_str(&description.level).get_compiler();
+        let hot = build.opt_level_str(description.level).get_compiler();
         let mut cold = None;
         if !hot.is_like_msvc() {
-            let tool = build.opt_level_str(&description.cold_level).get_compiler();
+            let tool = build.opt_level_str(description.cold_level).get_compiler();
             if tool.args() != hot.args() {
                 cold = Some(tool);
             }
@@ -64,7 +64,7 @@ impl Compilers {
             format!("/std:{}", description.std)
         } else {
             for flag in &description.gnu_flags {
-                extra_flags.push(flag.clone());
+                extra_flags.push(flag.to_string());
             }
             format!("-std={}", description.std)
         };
@@ -132,7 +132,7 @@ impl Compilers {
                 self.name()
             );
         }
-        match named_compiler() {
+        match user_variable("CXX") {
             Some((variable, value)) => panic!(
                 "quarlo-macros: the C++ compiler `{value}` set by {variable} could not be \
                  started: {error}. Install a C++20 compiler (Debian/Ubuntu: `apt install \

@@ -8,21 +8,22 @@ use std::path::{Path, PathBuf};
 /// The file that holds the build description, at the root of the crate.
 pub const DESCRIPTION: &str = "core-build.txt";
 
-/// How the core is built.
-pub struct Description {
-    pub dirs: Vec<String>,
-    pub std: String,
-    pub gnu_flags: Vec<String>,
-    pub level: String,
-    pub cold_level: String,
-    /// The cold sources and the measured costs, as paths under the root.
+/// How the core is built; the words are those of the description's text.
+pub struct Description<'a> {
+    /// The source folders, and the cold sources and measured costs, as
+    /// paths under the root.
+    pub dirs: Vec<PathBuf>,
+    pub std: &'a str,
+    pub gnu_flags: Vec<&'a str>,
+    pub level: &'a str,
+    pub cold_level: &'a str,
     pub cold: Vec<PathBuf>,
-    pub max_unity_files: usize,
+    pub max_unity_files: u64,
     pub costs: Vec<(PathBuf, u64)>,
     pub source_overhead: u64,
 }
 
-/// The keys every description gives, each once.
+/// The keys every description gives.
 const REQUIRED: [&str; 6] = [
     "dirs",
     "std",
@@ -32,15 +33,14 @@ const REQUIRED: [&str; 6] = [
     "source-overhead",
 ];
 
-/// Reads the description under `root`.
-pub fn read(root: &Path) -> Description {
-    let text = super::files::read(&root.join(DESCRIPTION));
+/// Reads the description `text` of the core under `root`.
+pub fn read<'a>(root: &Path, text: &'a str) -> Description<'a> {
     let mut description = Description {
         dirs: Vec::new(),
-        std: String::new(),
+        std: "",
         gnu_flags: Vec::new(),
-        level: String::new(),
-        cold_level: String::new(),
+        level: "",
+        cold_level: "",
         cold: Vec::new(),
         max_unity_files: 1,
         costs: Vec::new(),
@@ -52,55 +52,47 @@ pub fn read(root: &Path) -> Description {
             Some(comment) => &line[..comment],
             None => line,
         };
-        let mut all = Vec::new();
+        let mut words = Vec::new();
         for word in line.split_whitespace() {
-            all.push(word);
+            words.push(word);
         }
-        if all.is_empty() {
+        if words.is_empty() {
             continue;
         }
-        let (key, words) = (all[0], &all[1..]);
         for (i, required) in REQUIRED.iter().enumerate() {
-            if key == *required {
+            if words[0] == *required {
                 seen[i] = true;
             }
         }
         let line = Line {
             number: index + 1,
             text: line.trim(),
+            words: &words[1..],
         };
-        match key {
+        match words[0] {
             "dirs" => {
-                for dir in words {
-                    if !root.join(dir).is_dir() {
-                        line.fails(&format!("source folder `{dir}` does not exist"));
-                    }
-                    description.dirs.push(dir.to_string());
+                for dir in line.words {
+                    description.dirs.push(line.path(root, dir, true));
                 }
             }
-            "std" => description.std = line.one(words).to_string(),
+            "std" => description.std = line.one(),
             "gnu-flag" => {
-                for flag in words {
-                    description.gnu_flags.push(flag.to_string());
+                for flag in line.words {
+                    description.gnu_flags.push(flag);
                 }
             }
-            "level" => description.level = line.one(words).to_string(),
-            "cold-level" => description.cold_level = line.one(words).to_string(),
-            "cold" => {
-                let file = line.file(root, line.one(words));
-                description.cold.push(file);
-            }
-            "max-unity-files" => {
-                description.max_unity_files = line.number(line.one(words)).max(1) as usize
-            }
+            "level" => description.level = line.one(),
+            "cold-level" => description.cold_level = line.one(),
+            "cold" => description.cold.push(line.path(root, line.one(), false)),
+            "max-unity-files" => description.max_unity_files = line.number(line.one()).max(1),
             "cost" => {
-                if words.len() != 2 {
+                if line.words.len() != 2 {
                     line.unreadable();
                 }
-                let file = line.file(root, words[0]);
-                description.costs.push((file, line.number(words[1])));
+                let file = line.path(root, line.words[0], false);
+                description.costs.push((file, line.number(line.words[1])));
             }
-            "source-overhead" => description.source_overhead = line.number(line.one(words)),
+            "source-overhead" => description.source_overhead = line.number(line.one()),
             _ => line.unreadable(),
         }
     }
@@ -112,13 +104,15 @@ pub fn read(root: &Path) -> Description {
     description
 }
 
-/// A line of the description, for reading its values and naming it in errors.
-struct Line<'a> {
+/// A line of the description and its words after the key, for reading its
+/// values and naming it in errors.
+struct Line<'a, 'w> {
     number: usize,
     text: &'a str,
+    words: &'w [&'a str],
 }
 
-impl Line<'_> {
+impl<'a> Line<'a, '_> {
     fn fails(&self, problem: &str) -> ! {
         panic!("{DESCRIPTION}:{}: {problem}: `{}`", self.number, self.text)
     }
@@ -127,11 +121,12 @@ impl Line<'_> {
         self.fails("cannot read the line")
     }
 
-    fn one<'w>(&self, words: &[&'w str]) -> &'w str {
-        if words.len() != 1 {
+    /// The one word after the key.
+    fn one(&self) -> &'a str {
+        if self.words.len() != 1 {
             self.unreadable();
         }
-        words[0]
+        self.words[0]
     }
 
     fn number(&self, word: &str) -> u64 {
@@ -141,11 +136,14 @@ impl Line<'_> {
         }
     }
 
-    /// The file `file` under `root`, which must exist.
-    fn file(&self, root: &Path, file: &str) -> PathBuf {
-        let path = root.join(file);
-        if !path.is_file() {
-            self.fails(&format!("`{file}` does not exist"));
+    /// `name` under `root`, which must be a folder (`dir`) or a file.
+    fn path(&self, root: &Path, name: &str, dir: bool) -> PathBuf {
+        let path = root.join(name);
+        if dir && !path.is_dir() {
+            self.fails(&format!("source folder `{name}` does not exist"));
+        }
+        if !dir && !path.is_file() {
+            self.fails(&format!("`{name}` does not exist"));
         }
         path
     }

@@ -26,9 +26,9 @@ pub fn named(
     host: &str,
     lookup: &dyn Fn(&str) -> Option<String>,
 ) -> Option<(String, String)> {
-    for form in forms(name, target, host) {
-        if let Some(value) = lookup(&form) {
-            return Some((form, value));
+    for form in &forms(name, target, host) {
+        if let Some(value) = lookup(form) {
+            return Some((form.clone(), value));
         }
     }
     None

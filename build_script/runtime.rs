@@ -10,8 +10,7 @@
 //! otherwise make fail; its symbols stay inside the macro library
 //! (bench/README.md, C++ runtime).
 
-use super::compiler::Compilers;
-use std::env;
+use super::compiler::{user_variable, Compilers};
 use std::path::{Path, PathBuf};
 
 /// How the C++ runtime library gets linked.
@@ -30,7 +29,7 @@ pub enum Runtime {
 /// Asks the compiler how to link its runtime; `out` holds the probe.
 pub fn choose(compilers: &Compilers, out: &Path) -> Runtime {
     let tool = &compilers.hot;
-    if cxxstdlib_is_set() || tool.is_like_msvc() {
+    if user_variable("CXXSTDLIB").is_some() || tool.is_like_msvc() {
         return Runtime::AsCcChooses;
     }
     // The last `-stdlib=` among the compiler's flags decides; without one,
@@ -64,18 +63,6 @@ pub fn choose(compilers: &Compilers, out: &Path) -> Runtime {
         name,
         dir: library_folder(tool, &shared),
     }
-}
-
-/// Whether `CXXSTDLIB` is set in any form `cc` reads.
-fn cxxstdlib_is_set() -> bool {
-    let target = env::var("TARGET").unwrap_or_default();
-    let host = env::var("HOST").unwrap_or_default();
-    for form in super::named::forms("CXXSTDLIB", &target, &host) {
-        if env::var_os(form).is_some() {
-            return true;
-        }
-    }
-    false
 }
 
 /// Asks the driver how it would link a C++ program (`-###` prints the

@@ -29,18 +29,17 @@ struct Source {
     cost: u64,
 }
 
-/// Writes the unity files of the sources under `root` and `extra` (a test
+/// Writes the unity files of the sources the description finds and `extra` (a test
 /// build's own) into `out`; `split_cold` when the cold level differs from
 /// the core's.
 pub fn plan(
-    root: &Path,
     description: &Description,
     extra: &[PathBuf],
     split_cold: bool,
     out: &Path,
 ) -> Vec<Unit> {
-    let sources = sources(root, description, extra);
-    let count = jobs().min(description.max_unity_files);
+    let sources = sources(description, extra);
+    let count = jobs().min(description.max_unity_files as usize);
     let count = count.min(sources.len()).max(1);
     let split_cold = split_cold && count > 1;
     let (mut hot, mut cold) = (Vec::new(), Vec::new());
@@ -66,8 +65,8 @@ pub fn plan(
     // The files for the common path first: the archive lists their objects
     // first, so theirs are the copies of shared inline code the linker keeps.
     let mut units = Vec::new();
-    write_shares(balance(hot, count - cold_files), false, out, &mut units);
-    write_shares(balance(cold, cold_files), true, out, &mut units);
+    write_shares(&hot, count - cold_files, false, out, &mut units);
+    write_shares(&cold, cold_files, true, out, &mut units);
     units
 }
 
@@ -88,10 +87,10 @@ fn jobs() -> usize {
 
 /// Every `.cpp` under the source folders and `extra`, sorted by path, with
 /// the cost and level the description gives them.
-fn sources(root: &Path, description: &Description, extra: &[PathBuf]) -> Vec<Source> {
+fn sources(description: &Description, extra: &[PathBuf]) -> Vec<Source> {
     let mut paths = Vec::new();
     for dir in &description.dirs {
-        collect(&root.join(dir), &mut paths);
+        collect(dir, &mut paths);
     }
     for path in extra {
         paths.push(path.clone());
@@ -146,12 +145,48 @@ fn sort_paths(paths: &mut [PathBuf]) {
     }
 }
 
-/// Writes a unity file for each share, numbered on from those in `units`.
-fn write_shares(shares: Vec<Vec<&Source>>, cold: bool, out: &Path, units: &mut Vec<Unit>) {
-    for share in shares {
+/// Writes `count` unity files for `sources` (sorted by path), numbered on
+/// from those in `units`, of about the same cost, each listing its sources
+/// in path order: the costliest first (among equal costs, in path order),
+/// each into the lightest file so far.
+fn write_shares(sources: &[&Source], count: usize, cold: bool, out: &Path, units: &mut Vec<Unit>) {
+    if count == 0 {
+        return;
+    }
+    // Indices of `sources`, costliest first.
+    let mut order: Vec<usize> = Vec::new();
+    for i in 0..sources.len() {
+        order.push(i);
+        let mut j = i;
+        while j > 0 && sources[order[j]].cost > sources[order[j - 1]].cost {
+            order.swap(j, j - 1);
+            j -= 1;
+        }
+    }
+    let mut load: Vec<u64> = Vec::new();
+    for _ in 0..count {
+        load.push(0);
+    }
+    let mut share_of = order.clone();
+    for i in order {
+        let mut lightest = 0;
+        for share in 1..count {
+            if load[share] < load[lightest] {
+                lightest = share;
+            }
+        }
+        load[lightest] += sources[i].cost;
+        share_of[i] = lightest;
+    }
+    for share in 0..count {
         let mut text = String::new();
-        for source in share {
-            text.push_str(&format!("#include \"{}\"\n", source.path.display()));
+        for (i, source) in sources.iter().enumerate() {
+            if share_of[i] == share {
+                text.push_str(&format!("#include \"{}\"\n", source.path.display()));
+            }
+        }
+        if text.is_empty() {
+            continue;
         }
         // Forward slashes, which every compiler takes in an include.
         #[cfg(windows)]
@@ -160,51 +195,4 @@ fn write_shares(shares: Vec<Vec<&Source>>, cold: bool, out: &Path, units: &mut V
         files::write(&path, &text);
         units.push(Unit { path, cold });
     }
-}
-
-/// Splits `sources` (sorted by path) into at most `count` shares of about
-/// the same cost, each in path order: the costliest first, each into the
-/// lightest share so far.
-fn balance(mut sources: Vec<&Source>, count: usize) -> Vec<Vec<&Source>> {
-    let mut shares: Vec<(u64, Vec<&Source>)> = Vec::new();
-    for _ in 0..count {
-        shares.push((0, Vec::new()));
-    }
-    if shares.is_empty() {
-        return Vec::new();
-    }
-    // Costliest first; among equal costs, path order (the sort is stable).
-    for i in 1..sources.len() {
-        let mut j = i;
-        while j > 0 && sources[j].cost > sources[j - 1].cost {
-            sources.swap(j, j - 1);
-            j -= 1;
-        }
-    }
-    for source in &sources {
-        let mut lightest = 0;
-        for (i, share) in shares.iter().enumerate() {
-            if share.0 < shares[lightest].0 {
-                lightest = i;
-            }
-        }
-        shares[lightest].0 += source.cost;
-        shares[lightest].1.push(source);
-    }
-    let mut result = Vec::new();
-    for (_, mut members) in shares {
-        if members.is_empty() {
-            continue;
-        }
-        // Back into path order, which the sorted input gives by position.
-        for i in 1..members.len() {
-            let mut j = i;
-            while j > 0 && members[j].path < members[j - 1].path {
-                members.swap(j, j - 1);
-                j -= 1;
-            }
-        }
-        result.push(members);
-    }
-    result
 }

@@ -51,7 +51,7 @@ pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compiler
     );
     let mut paths = Vec::new();
     for dir in &description.dirs {
-        watched(&root.join(dir), &mut paths);
+        watched(dir, &mut paths);
     }
     for path in &paths {
         changed(path);
@@ -66,7 +66,7 @@ pub fn print(root: &Path, description: &Description, extra: &[PathBuf], compiler
     let target = env::var("TARGET").unwrap_or_default();
     let host = env::var("HOST").unwrap_or_default();
     for name in CC_VARIABLES {
-        for form in super::named::forms(name, &target, &host) {
+        for form in &super::named::forms(name, &target, &host) {
             println!("cargo:rerun-if-env-changed={form}");
         }
     }
@@ -104,7 +104,7 @@ fn watched(dir: &Path, out: &mut Vec<PathBuf>) -> bool {
 
 fn is_cpp(path: &Path) -> bool {
     let extension = path.extension();
-    for cpp in CPP {
+    for cpp in &CPP {
         if extension == Some(OsStr::new(cpp)) {
             return true;
         }

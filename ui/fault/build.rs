@@ -34,15 +34,10 @@ fn main() {
     let root = here.join("../..");
     let out = PathBuf::from(env::var_os("OUT_DIR").expect("OUT_DIR"));
     let sources = [here.join("faults.cpp"), here.join("bridge_echo.cpp")];
-    let description = description::read(&root);
+    let text = files::read(&root.join(description::DESCRIPTION));
+    let description = description::read(&root, &text);
     let compilers = compiler::Compilers::new(&root, &description, &DEFINES);
-    let units = unity::plan(
-        &root,
-        &description,
-        &sources,
-        compilers.has_cold_level(),
-        &out,
-    );
+    let units = unity::plan(&description, &sources, compilers.has_cold_level(), &out);
     let running = spawn::start(&units, &compilers);
     let runtime = runtime::choose(&compilers, &out);
     let objects = spawn::wait(running, &compilers);
