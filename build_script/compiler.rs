@@ -106,14 +106,9 @@ impl Compilers {
         command
     }
 
-    /// The compiler as the user wrote it, for messages.
-    pub fn name(&self) -> String {
-        let wrapped = self.hot.cc_env();
-        if wrapped.is_empty() {
-            self.hot.path().display().to_string()
-        } else {
-            wrapped.to_string_lossy().into_owned()
-        }
+    /// The compiler, for messages.
+    pub fn name(&self) -> std::path::Display<'_> {
+        self.hot.path().display()
     }
 
     /// Fails the build for a compiler command that could not be started,
@@ -125,10 +120,9 @@ impl Compilers {
         if program != self.hot.path() {
             panic!(
                 "quarlo-macros: the compiler wrapper `{}` could not be started: {error}. \
-                 `cc` runs the C++ compiler `{}` through it, as the compiler variable \
-                 (`{}`) or RUSTC_WRAPPER asks; install it or leave it out.",
+                 `cc` runs the C++ compiler `{}` through it, as the compiler variable or \
+                 RUSTC_WRAPPER asks; install it or leave it out.",
                 program.display(),
-                self.hot.path().display(),
                 self.name()
             );
         }

@@ -47,15 +47,10 @@ pub fn read<'a>(root: &Path, text: &'a str) -> Description<'a> {
         source_overhead: 0,
     };
     let mut seen = [false; REQUIRED.len()];
-    for (index, line) in text.lines().enumerate() {
-        let line = match line.find('#') {
-            Some(comment) => &line[..comment],
-            None => line,
-        };
-        let mut words = Vec::new();
-        for word in line.split_whitespace() {
-            words.push(word);
-        }
+    let (mut at, mut number) = (0, 0);
+    while at < text.len() {
+        number += 1;
+        let (words, written) = line_words(text, &mut at);
         if words.is_empty() {
             continue;
         }
@@ -65,8 +60,8 @@ pub fn read<'a>(root: &Path, text: &'a str) -> Description<'a> {
             }
         }
         let line = Line {
-            number: index + 1,
-            text: line.trim(),
+            number,
+            text: written,
             words: &words[1..],
         };
         match words[0] {
@@ -102,6 +97,37 @@ pub fn read<'a>(root: &Path, text: &'a str) -> Description<'a> {
         }
     }
     description
+}
+
+/// The words of the line of `text` at `at`, split at ASCII blanks, up to a
+/// `#`, and the line from its first word to its last; moves `at` to the
+/// next line.
+fn line_words<'a>(text: &'a str, at: &mut usize) -> (Vec<&'a str>, &'a str) {
+    let bytes = text.as_bytes();
+    let mut words = Vec::new();
+    let (mut start, mut first, mut end) = (None, *at, *at);
+    let mut comment = false;
+    loop {
+        let byte = if *at < bytes.len() { bytes[*at] } else { b'\n' };
+        comment = comment || byte == b'#';
+        let blank = comment || byte.is_ascii_whitespace();
+        match start {
+            Some(from) if blank => {
+                if words.is_empty() {
+                    first = from;
+                }
+                words.push(&text[from..*at]);
+                start = None;
+                end = *at;
+            }
+            None if !blank => start = Some(*at),
+            _ => {}
+        }
+        *at += 1;
+        if byte == b'\n' {
+            return (words, &text[first..end]);
+        }
+    }
 }
 
 /// A line of the description and its words after the key, for reading its

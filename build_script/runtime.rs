@@ -82,7 +82,7 @@ fn driver_runtime_library(tool: &cc::Tool, out: &Path) -> Option<&'static str> {
     let output = output.ok()?;
     let mut found = None;
     for word in String::from_utf8_lossy(&output.stderr).split_whitespace() {
-        // Quoted by clang, bare from g++.
+        // Bare or quoted, as the driver writes them.
         match word {
             "-lc++" | "\"-lc++\"" => found = Some("c++"),
             "-lstdc++" | "\"-lstdc++\"" => found = Some("stdc++"),
