@@ -54,11 +54,10 @@ pub fn choose(compilers: &Compilers, out: &Path) -> Runtime {
             return Runtime::Static { dir };
         }
     }
-    let shared = if cfg!(target_vendor = "apple") {
-        format!("lib{name}.dylib")
-    } else {
-        format!("lib{name}.so")
-    };
+    #[cfg(target_vendor = "apple")]
+    let shared = format!("lib{name}.dylib");
+    #[cfg(not(target_vendor = "apple"))]
+    let shared = format!("lib{name}.so");
     Runtime::Shared {
         name,
         dir: library_folder(tool, &shared),

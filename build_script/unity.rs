@@ -113,8 +113,12 @@ fn sources(description: &Description, extra: &[PathBuf]) -> Vec<Source> {
                 Err(e) => files::fails("reading", &path, e),
             },
         };
+        let mut cold = false;
+        for file in &description.cold {
+            cold = cold || *file == path;
+        }
         sources.push(Source {
-            cold: description.cold.contains(&path),
+            cold,
             cost: description.source_overhead + cost,
             path,
         });
@@ -163,19 +167,23 @@ fn write_shares(sources: &[&Source], count: usize, cold: bool, out: &Path, units
             j -= 1;
         }
     }
-    let mut load: Vec<u64> = Vec::new();
-    for _ in 0..count {
-        load.push(0);
-    }
+    // Each source into the lightest file so far (the first of equals), the
+    // files' costs summed from the sources placed before it.
     let mut share_of = order.clone();
-    for i in order {
-        let mut lightest = 0;
-        for share in 1..count {
-            if load[share] < load[lightest] {
+    for (placed, &i) in order.iter().enumerate() {
+        let (mut lightest, mut lightest_cost) = (0, u64::MAX);
+        for share in 0..count {
+            let mut cost = 0;
+            for &j in &order[..placed] {
+                if share_of[j] == share {
+                    cost += sources[j].cost;
+                }
+            }
+            if cost < lightest_cost {
                 lightest = share;
+                lightest_cost = cost;
             }
         }
-        load[lightest] += sources[i].cost;
         share_of[i] = lightest;
     }
     for share in 0..count {
