@@ -49,8 +49,8 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
   Cursor c = pound.rest;
   if (auto bang = c.punct('!')) {
     attr.style = AttrStyle::Inner;
-    attr.bang = *bang->first;
-    c = bang->second;
+    attr.bang = *bang->value;
+    c = bang->rest;
   }
   auto bracket = c.group(Delimiter::Bracket);
   if (!bracket) return expected(c, "`[`");

@@ -39,13 +39,13 @@ Error expected_expression(const Cursor& at) {
 Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {
   if (auto r = at.op("..=")) {
     *inclusive = true;
-    return r->second;
+    return r->rest;
   }
   if (auto r = at.op("..")) {
     // `...` is not an expression operator.
-    if (r->second.punct('.')) return nothing;
+    if (r->rest.punct('.')) return nothing;
     *inclusive = false;
-    return r->second;
+    return r->rest;
   }
   return nothing;
 }
@@ -65,7 +65,7 @@ Maybe<Operator> binary_op(const Cursor& at) {
       if (op.chars == "=" && next && next->is_punct('>')) return nothing;
       if (op.chars == ".." && next && next->is_punct('.')) return nothing;
     }
-    return Operator{op.prec, hit->second, op.chars == "..="};
+    return Operator{op.prec, hit->rest, op.chars == "..="};
   }
   return nothing;
 }
@@ -201,7 +201,7 @@ Result<Cursor> postfix_tail(Cursor c) {
       c = member.next();
       bool turbofish = false;
       if (auto colons = c.op("::")) {
-        QUARLO_TRY(after, skip_generic_args(colons->second));
+        QUARLO_TRY(after, skip_generic_args(colons->rest));
         c = after;
         turbofish = true;
       }
@@ -273,7 +273,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
   if (word == "move") return closure(at.next(), ctx);
   if (word == "break" || word == "continue" || word == "return") {
     Cursor c = at.next();
-    if (auto label = c.lifetime(); label && word != "return") c = label->second;
+    if (auto label = c.lifetime(); label && word != "return") c = label->rest;
     if (word == "continue" || !can_begin_expr(c, ctx)) return c;
     return nested_binary(c, Prec::Any, Context{ctx.no_struct, false});
   }
@@ -298,7 +298,7 @@ Result<Cursor> group_expr(const Cursor& at) {
       if (g->inside.eof()) return g->after;
       QUARLO_TRY(first, expr(g->inside, Context{}));
       if (auto semi = first.punct(';')) {
-        QUARLO_TRY(count, expr(semi->second, Context{}));
+        QUARLO_TRY(count, expr(semi->rest, Context{}));
         QUARLO_TRY_STATUS(expect_end(count));
         return g->after;
       }
@@ -322,7 +322,7 @@ Result<Cursor> group_expr(const Cursor& at) {
 Result<Cursor> path_expr(const Cursor& at, Context ctx) {
   QUARLO_TRY(c, skip_path(at, PathStyle::Expr));
   if (auto bang = c.punct('!')) {
-    if (auto g = bang->second.any_group()) return g->after;  // a macro call `m!(…)`
+    if (auto g = bang->rest.any_group()) return g->after;  // a macro call `m!(…)`
     return c;
   }
   if (!ctx.no_struct) {
@@ -340,7 +340,7 @@ Status struct_fields(Cursor c) {
     c = skip_attributes(c);
     if (auto dots = c.op("..")) {
       // `..base` or a bare `..`, always last.
-      c = dots->second;
+      c = dots->rest;
       if (!c.eof()) {
         QUARLO_TRY(base, expr(c, Context{}));
         c = base;
@@ -365,7 +365,7 @@ Status struct_fields(Cursor c) {
 }
 
 Result<Cursor> labelled(const Cursor& at) {
-  Cursor c = at.lifetime()->second;
+  Cursor c = at.lifetime()->rest;
   QUARLO_TRY(colon, expect_punct(c, ':'));
   c = colon.rest;
   if (c.keyword("loop") || c.keyword("while") || c.keyword("for")) return loop_expr(c);

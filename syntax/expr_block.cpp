@@ -32,7 +32,7 @@ bool starts_block_like(const Cursor& at) {
   auto path = skip_path(at, PathStyle::Expr);
   if (!path) return false;
   auto bang = path->punct('!');
-  return bang && bang->second.group(Delimiter::Brace).has_value();
+  return bang && bang->rest.group(Delimiter::Brace).has_value();
 }
 
 struct StatementEnd {
@@ -95,7 +95,7 @@ Result<Cursor> let_statement(const Cursor& at) {
     QUARLO_TRY(value, expr(c.next(), Context{}));
     c = value;
     if (auto els = c.keyword("else")) {
-      QUARLO_TRY(diverge, block(els->second));
+      QUARLO_TRY(diverge, block(els->rest));
       c = diverge;
     }
   }
@@ -118,7 +118,7 @@ Status block_contents(Cursor c) {
     c = skip_attributes(c);
     if (c.eof()) break;
     if (auto semi = c.punct(';')) {
-      c = semi->second;
+      c = semi->rest;
     } else if (c.keyword("let")) {
       QUARLO_TRY(after, let_statement(c));
       c = after;
@@ -128,7 +128,7 @@ Status block_contents(Cursor c) {
       QUARLO_TRY(stmt, expr_statement(c));
       c = stmt.rest;
       if (auto semi = c.punct(';')) {
-        c = semi->second;
+        c = semi->rest;
       } else if (!c.eof() && !stmt.block_like) {
         return expected(c, "`;`");
       }
@@ -163,8 +163,8 @@ Result<Cursor> if_expr(const Cursor& at) {
     QUARLO_TRY(then, block(cond));
     auto els = then.keyword("else");
     if (!els) return then;
-    if (!els->second.keyword("if")) return block(els->second);
-    c = els->second;
+    if (!els->rest.keyword("if")) return block(els->rest);
+    c = els->rest;
   }
 }
 
@@ -178,15 +178,15 @@ Result<Cursor> match_expr(const Cursor& at) {
     QUARLO_TRY(pattern, skip_pattern(skip_attributes(c), /*top_alternatives=*/true));
     c = pattern;
     if (auto guard = c.keyword("if")) {
-      QUARLO_TRY(guard_end, expr(guard->second, Context{false, true}));
+      QUARLO_TRY(guard_end, expr(guard->rest, Context{false, true}));
       c = guard_end;
     }
     auto arrow = c.op("=>");
     if (!arrow) return expected(c, "`=>`");
-    QUARLO_TRY(body, expr_statement(arrow->second));
+    QUARLO_TRY(body, expr_statement(arrow->rest));
     c = body.rest;
     if (auto comma = c.punct(',')) {
-      c = comma->second;
+      c = comma->rest;
     } else if (!c.eof() && !body.block_like) {
       return expected(c, "`,`");
     }
@@ -224,7 +224,7 @@ Result<Cursor> closure(const Cursor& at, Context ctx) {
   }
   c = c.next();
   if (auto arrow = c.op("->")) {
-    QUARLO_TRY(type_end, skip_type(arrow->second, /*allow_plus=*/false));
+    QUARLO_TRY(type_end, skip_type(arrow->rest, /*allow_plus=*/false));
     return block(type_end);
   }
   return expr(c, Context{ctx.no_struct, false});

@@ -6,20 +6,6 @@
 #include "syntax/depth.h"
 #include "syntax/parse.h"
 
-// Propagates the error of a `Status`.
-#define QUARLO_TRY_STATUS(expr)                      \
-  do {                                               \
-    auto status_ = (expr);                           \
-    if (!status_) return status_.error_after_test(); \
-  } while (0)
-
-// Opens one nesting level for the rest of the enclosing scope, or returns
-// "nesting too deep" on `at`. Each level of nesting in the input (a group, a
-// prefix operator, a closure, a right-hand side taking the rest) opens one.
-#define QUARLO_NEST(at)        \
-  NestingGuard nesting_guard_; \
-  if (!nesting_guard_.ok()) return NestingGuard::error(at)
-
 namespace quarlo::syntax::expr_detail {
 
 // Binding strength of binary operators, weakest first.

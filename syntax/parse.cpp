@@ -21,14 +21,14 @@ Status expect_end(const Cursor& at) {
   return Error::at(at.span(), "unexpected token");
 }
 
-Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
-  if (auto p = at.punct(ch)) return Step<const TokenTree*>{p->first, p->second};
+Result<TreeStep> expect_punct(const Cursor& at, char ch) {
+  if (auto p = at.punct(ch)) return *p;
   const char what[] = {'`', ch, '`', '\0'};
   return expected(at, what);
 }
 
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word) {
-  if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
+Result<TreeStep> expect_keyword(const Cursor& at, Text word) {
+  if (auto k = at.keyword(word)) return *k;
   return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
@@ -37,9 +37,8 @@ Cursor skip_outer_attributes(Cursor at) {
   return at;
 }
 
-Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {
-  if (auto id = at.ident(); id && !is_keyword(id->first->text()))
-    return Step<const TokenTree*>{id->first, id->second};
+Result<TreeStep> expect_ident(const Cursor& at) {
+  if (auto id = at.ident(); id && !is_keyword(id->value->text())) return *id;
   return expected(at, "an identifier");
 }
 

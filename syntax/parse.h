@@ -8,13 +8,6 @@
 
 namespace quarlo::syntax {
 
-// A parsed value and the cursor just past it.
-template <typename T>
-struct Step {
-  T value;
-  Cursor rest;
-};
-
 template <typename T>
 using ParseResult = Result<Step<T>>;
 
@@ -30,10 +23,10 @@ Error unexpected_end(const Cursor& at);
 Status expect_end(const Cursor& at);
 
 // The one-character punctuation `ch`, or "expected `ch`".
-Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch);
+Result<TreeStep> expect_punct(const Cursor& at, char ch);
 
 // The identifier `word` exactly, or "expected `word`".
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word);
+Result<TreeStep> expect_keyword(const Cursor& at, Text word);
 
 // Steps over outer attributes `#[…]` without reading them, as on function
 // and generic parameters.
@@ -41,6 +34,6 @@ Cursor skip_outer_attributes(Cursor at);
 
 // An identifier that is not a keyword (raw identifiers always are), or
 // "expected an identifier".
-Result<Step<const TokenTree*>> expect_ident(const Cursor& at);
+Result<TreeStep> expect_ident(const Cursor& at);
 
 }  // namespace quarlo::syntax

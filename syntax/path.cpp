@@ -14,12 +14,11 @@ namespace {
 // `::` followed by something other than `<`: the path goes on.
 bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
 
-Maybe<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
+Maybe<TreeStep> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
   if (!id) return nothing;
-  Text text = id->first->text();
-  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
-    return Step<const TokenTree*>{id->first, id->second};
+  Text text = id->value->text();
+  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text)) return id;
   return nothing;
 }
 
@@ -35,7 +34,7 @@ Result<Cursor> skip_fn_sugar(const Cursor& at) {
     inside = comma.rest;
   }
   Cursor c = group->after;
-  if (auto arrow = c.op("->")) return skip_type(arrow->second, false);
+  if (auto arrow = c.op("->")) return skip_type(arrow->rest, false);
   return c;
 }
 
@@ -44,13 +43,13 @@ Result<Cursor> skip_qself(const Cursor& at) {
   QUARLO_TRY(self_type, skip_type(at.next()));
   Cursor c = self_type;
   if (auto as = c.keyword("as")) {
-    QUARLO_TRY(trait, skip_path(as->second, PathStyle::Type));
+    QUARLO_TRY(trait, skip_path(as->rest, PathStyle::Type));
     c = trait;
   }
   QUARLO_TRY(close, expect_punct(c, '>'));
   auto sep = close.rest.op("::");
   if (!sep) return expected(close.rest, "`::`");
-  return sep->second;
+  return sep->rest;
 }
 
 // Checks a path and steps over it; fills `out` (whose tokens stay empty).
@@ -69,7 +68,7 @@ Result<Cursor> scan_path(const Cursor& at, PathStyle style, Path* out) {
   Cursor c = at;
   if (auto sep = c.op("::")) {
     if (out) out->leading_colon = true;
-    c = sep->second;
+    c = sep->rest;
   } else if (style != PathStyle::Meta && c.punct('<')) {
     QUARLO_TRY(after, skip_qself(c));
     if (out) out->qualified = true;
@@ -134,7 +133,7 @@ Result<Cursor> skip_generic_args(const Cursor& at) {
   Cursor c = open.rest;
   while (!c.punct('>')) {
     if (auto lifetime = c.lifetime()) {
-      c = lifetime->second;
+      c = lifetime->rest;
     } else if (auto lit = read_literal(c)) {
       c = lit->rest;  // a const argument
     } else if (auto block = c.group(Delimiter::Brace)) {
@@ -143,8 +142,8 @@ Result<Cursor> skip_generic_args(const Cursor& at) {
       QUARLO_TRY(type, skip_type(c));
       c = type;
       // `Item = T`, `N = 3` and `Item: Bound` after an associated item name.
-      if (auto eq = c.punct('='); eq && eq->first->spacing() == Spacing::Alone) {
-        c = eq->second;
+      if (auto eq = c.punct('='); eq && eq->value->spacing() == Spacing::Alone) {
+        c = eq->rest;
         if (auto value = read_literal(c)) {
           c = value->rest;
         } else if (auto value_block = c.group(Delimiter::Brace)) {

@@ -30,9 +30,9 @@ struct RangeOp {
 };
 
 Maybe<RangeOp> range_op(const Cursor& at) {
-  if (auto r = at.op("..=")) return RangeOp{r->second, true};
-  if (auto r = at.op("...")) return RangeOp{r->second, true};
-  if (auto r = at.op("..")) return RangeOp{r->second, false};
+  if (auto r = at.op("..=")) return RangeOp{r->rest, true};
+  if (auto r = at.op("...")) return RangeOp{r->rest, true};
+  if (auto r = at.op("..")) return RangeOp{r->rest, false};
   return nothing;
 }
 
@@ -123,8 +123,8 @@ Result<Cursor> read_reference(const Cursor& at, Pattern& out) {
   out.lead = *at.peek();
   Cursor c = at.next();
   if (auto m = c.keyword("mut")) {
-    out.mutability = *m->first;
-    c = m->second;
+    out.mutability = *m->value;
+    c = m->rest;
   }
   return read_sub(c, out);
 }
@@ -141,12 +141,12 @@ Result<Cursor> read_binding(const Cursor& at, bool with_subpattern, Pattern& out
   out.kind = PatternKind::Ident;
   Cursor c = at;
   if (auto r = c.keyword("ref")) {
-    out.by_ref = *r->first;
-    c = r->second;
+    out.by_ref = *r->value;
+    c = r->rest;
   }
   if (auto m = c.keyword("mut")) {
-    out.mutability = *m->first;
-    c = m->second;
+    out.mutability = *m->value;
+    c = m->rest;
   }
   const TokenTree* name = c.peek();
   if (!name || !name->is_ident() || (is_keyword(name->text()) && !name->is_ident("self")))
@@ -212,7 +212,7 @@ Result<Cursor> read_path_pattern(const Cursor& at, Pattern& out) {
   QUARLO_TRY(path, parse_path(at, PathStyle::Expr));
   Cursor c = path.rest;
   if (auto bang = c.punct('!')) {
-    if (auto g = bang->second.any_group()) return verbatim(PatternKind::Macro, at, g->after, out);
+    if (auto g = bang->rest.any_group()) return verbatim(PatternKind::Macro, at, g->after, out);
   }
   if (auto g = c.group(Delimiter::Parenthesis)) {
     out.kind = PatternKind::TupleStruct;

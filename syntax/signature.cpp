@@ -10,8 +10,8 @@ namespace {
 // `self`, not the start of a path such as `self::T`.
 Maybe<Cursor> self_keyword(const Cursor& c) {
   auto kw = c.keyword("self");
-  if (!kw || kw->second.op("::")) return nothing;
-  return kw->second;
+  if (!kw || kw->rest.op("::")) return nothing;
+  return kw->rest;
 }
 
 // A receiver: `self`, `mut self`, `&self`, `&'a mut self`, with `: Type`
@@ -19,19 +19,19 @@ Maybe<Cursor> self_keyword(const Cursor& c) {
 Result<Maybe<Cursor>> skip_receiver(const Cursor& at) {
   Cursor c = at;
   if (auto amp = c.punct('&')) {
-    c = amp->second;
-    if (auto lifetime = c.lifetime()) c = lifetime->second;
-    if (auto kw = c.keyword("mut")) c = kw->second;
+    c = amp->rest;
+    if (auto lifetime = c.lifetime()) c = lifetime->rest;
+    if (auto kw = c.keyword("mut")) c = kw->rest;
     auto self = self_keyword(c);
     if (!self) return Maybe<Cursor>();
     return Maybe<Cursor>(*self);
   }
-  if (auto kw = c.keyword("mut")) c = kw->second;
+  if (auto kw = c.keyword("mut")) c = kw->rest;
   auto self = self_keyword(c);
   if (!self) return Maybe<Cursor>();
   c = *self;
   if (auto colon = c.punct(':')) {
-    QUARLO_TRY(type, skip_type(colon->second));
+    QUARLO_TRY(type, skip_type(colon->rest));
     c = type;
   }
   return Maybe<Cursor>(c);
@@ -64,7 +64,7 @@ Status parse_params(const Cursor& at, Signature& sig) {
     FnArg arg;
     bool is_variadic = false;
     if (auto dots = c.op("...")) {
-      c = dots->second;
+      c = dots->rest;
       is_variadic = true;
     } else {
       QUARLO_TRY(receiver, skip_receiver(c));
@@ -75,7 +75,7 @@ Status parse_params(const Cursor& at, Signature& sig) {
         QUARLO_TRY(pattern, skip_param_pattern(c));
         c = pattern.next();
         if (auto dots = c.op("...")) {
-          c = dots->second;
+          c = dots->rest;
           is_variadic = true;
         } else {
           QUARLO_TRY(type, skip_type(c));
@@ -117,12 +117,12 @@ void Signature::to_tokens(TokenStream& out) const {
 ParseResult<Signature> parse_signature(const Cursor& at) {
   Signature sig;
   Cursor c = at;
-  if (auto kw = c.keyword("const")) sig.constness = *kw->first, c = kw->second;
-  if (auto kw = c.keyword("async")) sig.asyncness = *kw->first, c = kw->second;
-  if (auto kw = c.keyword("unsafe")) sig.unsafety = *kw->first, c = kw->second;
+  if (auto kw = c.keyword("const")) sig.constness = *kw->value, c = kw->rest;
+  if (auto kw = c.keyword("async")) sig.asyncness = *kw->value, c = kw->rest;
+  if (auto kw = c.keyword("unsafe")) sig.unsafety = *kw->value, c = kw->rest;
   if (auto kw = c.keyword("extern")) {
-    Cursor after = kw->second;
-    if (auto abi = after.literal()) after = abi->second;
+    Cursor after = kw->rest;
+    if (auto abi = after.literal()) after = abi->rest;
     sig.abi = c.tokens_until(after);
     c = after;
   }
@@ -140,8 +140,8 @@ ParseResult<Signature> parse_signature(const Cursor& at) {
   (void)params;
   c = group->after;
   if (auto arrow = c.op("->")) {
-    sig.arrow = c.tokens_until(arrow->second);
-    QUARLO_TRY(output, parse_type(arrow->second));
+    sig.arrow = c.tokens_until(arrow->rest);
+    QUARLO_TRY(output, parse_type(arrow->rest));
     sig.output = output.value;
     c = output.rest;
   }
