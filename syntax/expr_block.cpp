@@ -150,9 +150,8 @@ Cursor skip_attributes(const Cursor& at) {
 }
 
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
-  auto p = top_alternatives ? parse_pattern(at) : parse_single_pattern(at);
-  if (!p) return p.error();
-  return p->rest;
+  QUARLO_TRY(p, top_alternatives ? parse_pattern(at) : parse_single_pattern(at));
+  return p.rest;
 }
 
 Result<Cursor> if_expr(const Cursor& at) {

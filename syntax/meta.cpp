@@ -12,10 +12,9 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
   // more of the item is a `$p:path` fragment, left to the path.
   if (auto none = at.group(Delimiter::None);
       none && (none->after.eof() || none->after.punct(','))) {
-    NestingGuard guard;
-    if (!guard.ok()) return guard.error(at);
+    QUARLO_NEST(at);
     QUARLO_TRY(inner, parse_meta(none->inside));
-    if (Status end = expect_end(inner.rest); !end) return end.error();
+    QUARLO_TRY_STATUS(expect_end(inner.rest));
     return Step<Meta>{inner.value, none->after};
   }
   QUARLO_TRY(path, parse_path(at, PathStyle::Meta));

@@ -58,11 +58,9 @@ Result<Cursor> skip_qself(const Cursor& at) {
 Result<Cursor> scan_path(const Cursor& at, PathStyle style, Path* out) {
   // A `$path:path` fragment: the none-delimited group is the path.
   if (auto none = at.group(Delimiter::None)) {
-    NestingGuard guard;
-    if (!guard.ok()) return guard.error(at);
+    QUARLO_NEST(at);
     QUARLO_TRY(inner, scan_path(none->inside, style, out));
-    QUARLO_TRY(end, expect_end(inner));
-    (void)end;
+    QUARLO_TRY_STATUS(expect_end(inner));
     return none->after;
   }
   Cursor c = at;
@@ -119,8 +117,7 @@ ParseResult<Path> parse_path(const Cursor& at, PathStyle style) {
 
 Result<Path> parse_path_all(const TokenStream& stream, PathStyle style) {
   QUARLO_TRY(step, parse_path(Cursor(stream), style));
-  QUARLO_TRY(end, expect_end(step.rest));
-  (void)end;
+  QUARLO_TRY_STATUS(expect_end(step.rest));
   return step.value;
 }
 

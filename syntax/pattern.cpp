@@ -18,12 +18,6 @@ namespace {
 Result<Cursor> read_single(const Cursor& at, Pattern& out);
 Result<Cursor> read_pattern(const Cursor& at, Pattern& out);
 
-// Status to Result<Cursor>: `rest` on success.
-Result<Cursor> then(Status status, const Cursor& rest) {
-  if (!status) return status.error();
-  return rest;
-}
-
 struct RangeOp {
   Cursor after;
   bool needs_end;  // `..=` and the old `...`
@@ -94,7 +88,7 @@ Status read_list(Cursor c, PatternList& list) {
 // `(..)` are tuples; `[…]` is a slice.
 Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
   out.delim = Delim{g.group->delimiter(), g.group->span()};
-  if (auto s = read_list(g.inside, out.list); !s) return s.error();
+  QUARLO_TRY_STATUS(read_list(g.inside, out.list));
   if (g.group->delimiter() == Delimiter::Bracket) {
     out.kind = PatternKind::Slice;
   } else if (out.list.items.size() == 1 && out.list.separators.empty() &&
@@ -114,7 +108,8 @@ Result<Cursor> read_none_group(const Entered& g, Pattern& out) {
   out.delim = Delim{Delimiter::None, g.group->span()};
   out.sub = new_pattern();
   QUARLO_TRY(end, read_pattern(g.inside, *out.sub));
-  return then(expect_end(end), g.after);
+  QUARLO_TRY_STATUS(expect_end(end));
+  return g.after;
 }
 
 // `&p`, `&mut p`.
@@ -218,13 +213,15 @@ Result<Cursor> read_path_pattern(const Cursor& at, Pattern& out) {
     out.kind = PatternKind::TupleStruct;
     out.path = path.value;
     out.delim = Delim{Delimiter::Parenthesis, g->group->span()};
-    return then(read_list(g->inside, out.list), g->after);
+    QUARLO_TRY_STATUS(read_list(g->inside, out.list));
+    return g->after;
   }
   if (auto g = c.group(Delimiter::Brace)) {
     out.kind = PatternKind::Struct;
     out.path = path.value;
     out.delim = Delim{Delimiter::Brace, g->group->span()};
-    return then(read_fields(g->inside, out), g->after);
+    QUARLO_TRY_STATUS(read_fields(g->inside, out));
+    return g->after;
   }
   if (auto op = range_op(c)) return read_range(at, *op, out);
   const TokenTree* ident = path.value.single_ident();
@@ -245,8 +242,7 @@ Result<Cursor> read_literal_or_range(const Cursor& at, Pattern& out) {
 }
 
 Result<Cursor> read_single(const Cursor& at, Pattern& out) {
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(at);
+  QUARLO_NEST(at);
   const TokenTree* t = at.peek();
   if (!t) return expected(at, "a pattern");
   if (range_op(at) || read_literal(at)) return read_literal_or_range(at, out);
@@ -397,7 +393,7 @@ ParseResult<Pattern> parse_pattern(const Cursor& at) {
 Result<Pattern> parse_single_pattern_all(const TokenStream& stream) {
   Pattern p;
   QUARLO_TRY(rest, read_single(Cursor(stream), p));
-  if (auto s = expect_end(rest); !s) return s.error();
+  QUARLO_TRY_STATUS(expect_end(rest));
   return p;
 }
 

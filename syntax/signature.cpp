@@ -136,8 +136,7 @@ ParseResult<Signature> parse_signature(const Cursor& at) {
   auto group = c.group(Delimiter::Parenthesis);
   if (!group) return expected(c, "`(`");
   sig.params = *group->group;
-  QUARLO_TRY(params, parse_params(group->inside, sig));
-  (void)params;
+  QUARLO_TRY_STATUS(parse_params(group->inside, sig));
   c = group->after;
   if (auto arrow = c.op("->")) {
     sig.arrow = c.tokens_until(arrow->rest);

@@ -23,8 +23,7 @@ Result<Cursor> skip_bare_fn_params(const Cursor& at) {
     // `name:` or `_:` before the type.
     if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
     if (auto dots = c.op("...")) {
-      QUARLO_TRY(end, expect_end(dots->rest.punct(',') ? dots->rest.next() : dots->rest));
-      (void)end;
+      QUARLO_TRY_STATUS(expect_end(dots->rest.punct(',') ? dots->rest.next() : dots->rest));
       break;
     }
     QUARLO_TRY(type, skip_type(c));
@@ -67,14 +66,12 @@ bool starts_plain_path(const Cursor& c) {
 // One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,
 // `use<'a, T>`, `async Fn()`, `~const Trait`. Empty when there is none.
 Result<Maybe<Cursor>> skip_bound(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
+  QUARLO_NEST(at);
   if (auto lifetime = at.lifetime()) return Maybe<Cursor>(lifetime->rest);
   if (auto paren = at.group(Delimiter::Parenthesis)) {
     QUARLO_TRY(inner, skip_bound(paren->inside));
     if (!inner) return expected(paren->inside, "a trait bound");
-    QUARLO_TRY(end, expect_end(*inner));
-    (void)end;
+    QUARLO_TRY_STATUS(expect_end(*inner));
     return Maybe<Cursor>(paren->after);
   }
   if (auto kw = at.keyword("use"); kw && kw->rest.punct('<')) {
@@ -142,8 +139,7 @@ Result<Cursor> skip_bracket_type(const Entered& group, TypeKind& form) {
 // Checks a type, steps over it and, when `kind` is given, says which form
 // it has.
 Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
+  QUARLO_NEST(at);
   TypeKind ignored;
   TypeKind& form = kind ? *kind : ignored;
   const TokenTree* t = at.peek();
@@ -155,8 +151,7 @@ Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
         // A `$t:ty` fragment: the group is the type.
         form = TypeKind::Group;
         QUARLO_TRY(inner, skip_type(group->inside));
-        QUARLO_TRY(end, expect_end(inner));
-        (void)end;
+        QUARLO_TRY_STATUS(expect_end(inner));
         return group->after;
       }
       case Delimiter::Parenthesis:

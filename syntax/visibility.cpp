@@ -7,8 +7,7 @@
 namespace quarlo::syntax {
 
 ParseResult<Visibility> parse_visibility(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
+  QUARLO_NEST(at);
   Visibility vis;
   // A `$vis:vis` fragment, empty or not: the group is the visibility.
   if (auto none = at.group(Delimiter::None)) {
@@ -29,8 +28,7 @@ ParseResult<Visibility> parse_visibility(const Cursor& at) {
       restricted = inside.next().eof();
     } else if (auto in = inside.keyword("in")) {
       QUARLO_TRY(path, skip_path(in->rest, PathStyle::Meta));
-      QUARLO_TRY(end, expect_end(path));
-      (void)end;
+      QUARLO_TRY_STATUS(expect_end(path));
       restricted = true;
     }
     if (restricted) {
