@@ -231,14 +231,35 @@ Result<Cursor> postfix_tail(Cursor c) {
   }
 }
 
-Status comma_list(Cursor c) {
-  while (!c.eof()) {
-    QUARLO_TRY(after, expr(c, Context{}));
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
+namespace {
+
+Result<Cursor> list_element(const Cursor& at, void*) { return expr(at, Context{}); }
+
+// One field of a struct literal, after its attributes; `..base` or a bare
+// `..` ends the list.
+Result<Cursor> struct_field(const Cursor& at, void*) {
+  Cursor c = skip_attributes(at);
+  if (auto dots = c.op("..")) {
+    c = dots->rest;
+    if (!c.eof()) {
+      QUARLO_TRY(base, expr(c, Context{}));
+      c = base;
+    }
+    QUARLO_TRY_STATUS(expect_end(c));
+    return c;
   }
+  const TokenTree* member = c.peek();
+  if (!member || !(member->is_ident() || member->is_literal())) return expected(c, "a field name");
+  c = c.next();
+  if (c.punct(':') && !c.op("::")) return expr(c.next(), Context{});
+  if (!member->is_ident()) return expected(c, "`:`");
+  return c;
+}
+
+}  // namespace
+
+Status comma_list(Cursor c) {
+  QUARLO_TRY_STATUS(read_separated(c, {list_element, nullptr, at_end}));
   return success();
 }
 
@@ -336,31 +357,7 @@ Result<Cursor> path_expr(const Cursor& at, Context ctx) {
 }
 
 Status struct_fields(Cursor c) {
-  while (!c.eof()) {
-    c = skip_attributes(c);
-    if (auto dots = c.op("..")) {
-      // `..base` or a bare `..`, always last.
-      c = dots->rest;
-      if (!c.eof()) {
-        QUARLO_TRY(base, expr(c, Context{}));
-        c = base;
-      }
-      return expect_end(c);
-    }
-    const TokenTree* member = c.peek();
-    if (!member || !(member->is_ident() || member->is_literal()))
-      return expected(c, "a field name");
-    c = c.next();
-    if (c.punct(':') && !c.op("::")) {
-      QUARLO_TRY(value, expr(c.next(), Context{}));
-      c = value;
-    } else if (!member->is_ident()) {
-      return expected(c, "`:`");
-    }
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {struct_field, nullptr, at_end}));
   return success();
 }
 

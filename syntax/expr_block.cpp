@@ -84,6 +84,15 @@ Cursor skip_item(Cursor c) {
   return c;
 }
 
+// A closure's parameter `p (: T)?`, after its attributes.
+Result<Cursor> closure_param(const Cursor& at, void*) {
+  QUARLO_TRY(param, skip_pattern(skip_attributes(at), /*top_alternatives=*/false));
+  if (param.punct(':') && !param.op("::")) return skip_type(param.next());
+  return param;
+}
+
+bool at_closing_bar(const Cursor& at) { return at.punct('|').has_value(); }
+
 // `let p (: T)? (= e (else { … })?)? ;`
 Result<Cursor> let_statement(const Cursor& at) {
   QUARLO_TRY(c, skip_pattern(at.next(), /*top_alternatives=*/true));
@@ -209,19 +218,8 @@ Result<Cursor> loop_expr(const Cursor& at) {
 Result<Cursor> closure(const Cursor& at, Context ctx) {
   QUARLO_NEST(at);
   if (!at.punct('|')) return expected(at, "`|`");
-  Cursor c = at.next();
-  while (!c.punct('|')) {  // parameters `p (: T)?`, separated by `,`
-    QUARLO_TRY(param, skip_pattern(skip_attributes(c), /*top_alternatives=*/false));
-    c = param;
-    if (c.punct(':') && !c.op("::")) {
-      QUARLO_TRY(type_end, skip_type(c.next()));
-      c = type_end;
-    }
-    if (c.punct('|')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  c = c.next();
+  QUARLO_TRY(close, read_separated(at.next(), {closure_param, nullptr, at_closing_bar}));
+  Cursor c = close.next();
   if (auto arrow = c.op("->")) {
     QUARLO_TRY(type_end, skip_type(arrow->rest, /*allow_plus=*/false));
     return block(type_end);

@@ -36,17 +36,19 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
   return Step<Meta>{meta, c};
 }
 
+namespace {
+
+Result<Cursor> read_list_item(const Cursor& at, void* items) {
+  QUARLO_TRY(item, parse_meta(at));
+  static_cast<List<Meta>*>(items)->push_back(item.value);
+  return item.rest;
+}
+
+}  // namespace
+
 Result<List<Meta>> parse_meta_list(const Cursor& at) {
   List<Meta> items;
-  Cursor c = at;
-  while (!c.eof()) {
-    QUARLO_TRY(item, parse_meta(c));
-    items.push_back(item.value);
-    c = item.rest;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(at, {read_list_item, &items, at_end}));
   return items;
 }
 

@@ -32,6 +32,23 @@ Result<TreeStep> expect_keyword(const Cursor& at, Text word) {
   return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
+bool at_end(const Cursor& at) { return at.eof(); }
+
+bool at_closing_angle(const Cursor& at) { return at.punct('>').has_value(); }
+
+Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
+  Cursor c = at;
+  while (!list.ends(c)) {
+    QUARLO_TRY(after, list.item(c, list.context));
+    c = after;
+    if (list.ends(c)) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    if (list.commas) list.commas->push_back(*comma.value);
+    c = comma.rest;
+  }
+  return c;
+}
+
 Cursor skip_outer_attributes(Cursor at) {
   while (at.punct('#') && at.next().group(Delimiter::Bracket)) at = at.advance(2);
   return at;

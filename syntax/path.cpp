@@ -22,17 +22,12 @@ Maybe<TreeStep> segment_ident(const Cursor& c, PathStyle style) {
   return nothing;
 }
 
+Result<Cursor> skip_fn_sugar_input(const Cursor& at, void*) { return skip_type(at); }
+
 // `(A, B) -> C` after a segment in type position; the cursor is on the group.
 Result<Cursor> skip_fn_sugar(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
-  Cursor inside = group->inside;
-  while (!inside.eof()) {
-    QUARLO_TRY(after, skip_type(inside));
-    inside = after;
-    if (inside.eof()) break;
-    QUARLO_TRY(comma, expect_punct(inside, ','));
-    inside = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_fn_sugar_input, nullptr, at_end}));
   Cursor c = group->after;
   if (auto arrow = c.op("->")) return skip_type(arrow->rest, false);
   return c;
@@ -125,40 +120,32 @@ Result<Cursor> skip_path(const Cursor& at, PathStyle style) {
   return scan_path(at, style, nullptr);
 }
 
+namespace {
+
+// One generic argument: a lifetime, a const argument (a literal or a block),
+// a type, or an associated item's `Item = T`, `N = 3` or `Item: Bound`.
+Result<Cursor> skip_generic_arg(const Cursor& at, void*) {
+  if (auto lifetime = at.lifetime()) return lifetime->rest;
+  if (auto lit = read_literal(at)) return lit->rest;
+  if (auto block = at.group(Delimiter::Brace)) return block->after;
+  QUARLO_TRY(type, skip_type(at));
+  Cursor c = type;
+  if (auto eq = c.punct('='); eq && eq->value->spacing() == Spacing::Alone) {
+    c = eq->rest;
+    if (auto value = read_literal(c)) return value->rest;
+    if (auto value_block = c.group(Delimiter::Brace)) return value_block->after;
+    return skip_type(c);
+  }
+  if (c.punct(':') && !c.op("::")) return skip_bounds(c.next());
+  return c;
+}
+
+}  // namespace
+
 Result<Cursor> skip_generic_args(const Cursor& at) {
   QUARLO_TRY(open, expect_punct(at, '<'));
-  Cursor c = open.rest;
-  while (!c.punct('>')) {
-    if (auto lifetime = c.lifetime()) {
-      c = lifetime->rest;
-    } else if (auto lit = read_literal(c)) {
-      c = lit->rest;  // a const argument
-    } else if (auto block = c.group(Delimiter::Brace)) {
-      c = block->after;  // a const block
-    } else {
-      QUARLO_TRY(type, skip_type(c));
-      c = type;
-      // `Item = T`, `N = 3` and `Item: Bound` after an associated item name.
-      if (auto eq = c.punct('='); eq && eq->value->spacing() == Spacing::Alone) {
-        c = eq->rest;
-        if (auto value = read_literal(c)) {
-          c = value->rest;
-        } else if (auto value_block = c.group(Delimiter::Brace)) {
-          c = value_block->after;
-        } else {
-          QUARLO_TRY(value_type, skip_type(c));
-          c = value_type;
-        }
-      } else if (c.punct(':') && !c.op("::")) {
-        QUARLO_TRY(bounds, skip_bounds(c.next()));
-        c = bounds;
-      }
-    }
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return c.next();
+  QUARLO_TRY(close, read_separated(open.rest, {skip_generic_arg, nullptr, at_closing_angle}));
+  return close.next();
 }
 
 }  // namespace quarlo::syntax

@@ -69,18 +69,15 @@ Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
   return read_single(at, *out.sub);
 }
 
+Result<Cursor> read_list_item(const Cursor& at, void* list) {
+  Pattern* item = new_pattern();
+  static_cast<PatternList*>(list)->items.push_back(item);
+  return read_pattern(at, *item);
+}
+
 // Patterns separated by `,`, a trailing one allowed, up to the end.
 Status read_list(Cursor c, PatternList& list) {
-  while (!c.eof()) {
-    Pattern* item = new_pattern();
-    list.items.push_back(item);
-    QUARLO_TRY(after, read_pattern(c, *item));
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    list.separators.push_back(*comma.value);
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {read_list_item, &list, at_end, &list.separators}));
   return success();
 }
 
@@ -176,28 +173,30 @@ Result<Cursor> read_field(const Cursor& at, FieldPattern& field) {
   return read_shorthand(at, *field.pattern);
 }
 
+// One field of a struct pattern with its attributes, or the `..` that ends
+// the list.
+Result<Cursor> read_fields_item(const Cursor& at, void* pattern) {
+  Pattern& out = *static_cast<Pattern*>(pattern);
+  QUARLO_TRY(attrs, parse_outer_attributes(at));
+  Cursor c = attrs.rest;
+  if (auto op = range_op(c); op && !op->needs_end) {
+    TokenStream rest;
+    for (const Attribute& a : attrs.value) a.to_tokens(rest);
+    rest.extend(c.tokens_until(op->after));
+    out.rest = rest;
+    QUARLO_TRY_STATUS(expect_end(op->after));
+    return op->after;
+  }
+  FieldPattern field;
+  field.attributes = attrs.value;
+  QUARLO_TRY(after, read_field(c, field));
+  out.fields.push_back(field);
+  return after;
+}
+
 // The fields of a struct pattern, inside its braces, and a final `..`.
 Status read_fields(Cursor c, Pattern& out) {
-  while (!c.eof()) {
-    QUARLO_TRY(attrs, parse_outer_attributes(c));
-    c = attrs.rest;
-    if (auto op = range_op(c); op && !op->needs_end) {
-      TokenStream rest;
-      for (const Attribute& a : attrs.value) a.to_tokens(rest);
-      rest.extend(c.tokens_until(op->after));
-      out.rest = rest;
-      return expect_end(op->after);
-    }
-    FieldPattern field;
-    field.attributes = attrs.value;
-    QUARLO_TRY(after, read_field(c, field));
-    out.fields.push_back(field);
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    out.field_commas.push_back(*comma.value);
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {read_fields_item, &out, at_end, &out.field_commas}));
   return success();
 }
 

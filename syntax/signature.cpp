@@ -55,46 +55,48 @@ Result<Cursor> skip_param_pattern(const Cursor& at) {
   return expected(c, "`:`");
 }
 
-// The inside of the parameter group.
-Status parse_params(const Cursor& at, Signature& sig) {
-  Cursor c = at;
-  while (!c.eof()) {
-    Cursor start = c;
-    c = skip_outer_attributes(c);
-    FnArg arg;
-    bool is_variadic = false;
-    if (auto dots = c.op("...")) {
-      c = dots->rest;
-      is_variadic = true;
+// One parameter with its attributes, or the variadic marker that ends the
+// list.
+Result<Cursor> parse_param(const Cursor& at, void* signature) {
+  Signature& sig = *static_cast<Signature*>(signature);
+  Cursor c = skip_outer_attributes(at);
+  FnArg arg;
+  bool is_variadic = false;
+  if (auto dots = c.op("...")) {
+    c = dots->rest;
+    is_variadic = true;
+  } else {
+    QUARLO_TRY(receiver, skip_receiver(c));
+    if (receiver) {
+      arg.is_receiver = true;
+      c = *receiver;
     } else {
-      QUARLO_TRY(receiver, skip_receiver(c));
-      if (receiver) {
-        arg.is_receiver = true;
-        c = *receiver;
+      QUARLO_TRY(pattern, skip_param_pattern(c));
+      c = pattern.next();
+      if (auto dots = c.op("...")) {
+        c = dots->rest;
+        is_variadic = true;
       } else {
-        QUARLO_TRY(pattern, skip_param_pattern(c));
-        c = pattern.next();
-        if (auto dots = c.op("...")) {
-          c = dots->rest;
-          is_variadic = true;
-        } else {
-          QUARLO_TRY(type, skip_type(c));
-          c = type;
-        }
+        QUARLO_TRY(type, skip_type(c));
+        c = type;
       }
     }
-    if (is_variadic) {
-      sig.variadic = start.tokens_until(c);
-    } else {
-      arg.tokens = start.tokens_until(c);
-      sig.inputs.push_back(arg);
-    }
-    // Nothing may follow a variadic marker but one trailing comma.
-    if (is_variadic && c.punct(',')) return expect_end(c.next());
-    if (is_variadic || c.eof()) return expect_end(c);
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
   }
+  if (!is_variadic) {
+    arg.tokens = at.tokens_until(c);
+    sig.inputs.push_back(arg);
+    return c;
+  }
+  sig.variadic = at.tokens_until(c);
+  // Nothing may follow a variadic marker but one trailing comma.
+  Cursor end = c.punct(',') ? c.next() : c;
+  QUARLO_TRY_STATUS(expect_end(end));
+  return end;
+}
+
+// The inside of the parameter group.
+Status parse_params(const Cursor& at, Signature& sig) {
+  QUARLO_TRY_STATUS(read_separated(at, {parse_param, &sig, at_end}));
   return success();
 }
 

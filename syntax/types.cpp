@@ -13,25 +13,25 @@
 namespace quarlo::syntax {
 namespace {
 
-// `(…)` of a function pointer: types, optionally named, and a last `...`.
+// One parameter of a function pointer: a type, optionally named, or a last
+// `...` (and a trailing comma) that ends the list.
+Result<Cursor> skip_bare_fn_param(const Cursor& at, void*) {
+  Cursor c = skip_outer_attributes(at);
+  // `name:` or `_:` before the type.
+  if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
+  if (auto dots = c.op("...")) {
+    Cursor end = dots->rest.punct(',') ? dots->rest.next() : dots->rest;
+    QUARLO_TRY_STATUS(expect_end(end));
+    return end;
+  }
+  return skip_type(c);
+}
+
+// `(…)` of a function pointer.
 Result<Cursor> skip_bare_fn_params(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
   if (!group) return expected(at, "`(`");
-  Cursor c = group->inside;
-  while (!c.eof()) {
-    c = skip_outer_attributes(c);
-    // `name:` or `_:` before the type.
-    if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
-    if (auto dots = c.op("...")) {
-      QUARLO_TRY_STATUS(expect_end(dots->rest.punct(',') ? dots->rest.next() : dots->rest));
-      break;
-    }
-    QUARLO_TRY(type, skip_type(c));
-    c = type;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_bare_fn_param, nullptr, at_end}));
   return group->after;
 }
 
@@ -102,18 +102,17 @@ Result<Cursor> skip_some_bounds(const Cursor& at, bool allow_plus) {
   return after;
 }
 
+// One element of a tuple type; a `,` after it makes the type a tuple.
+Result<Cursor> skip_tuple_element(const Cursor& at, void* tuple) {
+  QUARLO_TRY(after, skip_type(at));
+  if (after.punct(',')) *static_cast<bool*>(tuple) = true;
+  return after;
+}
+
 // `(…)`: unit, a tuple, or a parenthesised type (`(dyn A + B)`).
 Result<Cursor> skip_paren_type(const Entered& group, bool allow_plus, TypeKind& form) {
-  Cursor c = group.inside;
-  bool tuple = c.eof();
-  while (!c.eof()) {
-    QUARLO_TRY(type, skip_type(c));
-    c = type;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-    tuple = true;
-  }
+  bool tuple = group.inside.eof();
+  QUARLO_TRY_STATUS(read_separated(group.inside, {skip_tuple_element, &tuple, at_end}));
   form = tuple ? TypeKind::Tuple : TypeKind::Paren;
   // `(Trait) + Send`: a parenthesised bound starting a trait object.
   if (!tuple && allow_plus) {
@@ -238,19 +237,21 @@ Result<Cursor> skip_bounds(const Cursor& at, bool allow_plus) {
   }
 }
 
+namespace {
+
+Result<Cursor> skip_lifetime(const Cursor& at, void*) {
+  auto lifetime = at.lifetime();
+  if (!lifetime) return expected(at, "a lifetime");
+  return lifetime->rest;
+}
+
+}  // namespace
+
 Result<Cursor> skip_for_lifetimes(const Cursor& at) {
   QUARLO_TRY(kw, expect_keyword(at, "for"));
   QUARLO_TRY(open, expect_punct(kw.rest, '<'));
-  Cursor c = open.rest;
-  while (!c.punct('>')) {
-    auto lifetime = c.lifetime();
-    if (!lifetime) return expected(c, "a lifetime");
-    c = lifetime->rest;
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return c.next();
+  QUARLO_TRY(close, read_separated(open.rest, {skip_lifetime, nullptr, at_closing_angle}));
+  return close.next();
 }
 
 ParseResult<Type> parse_type(const Cursor& at) {
@@ -276,7 +277,7 @@ Result<Cursor> skip_const_value(const Cursor& at) {
 }
 
 // One parameter: `#[attr] 'a: 'b`, `T: Clone = u8`, `const N: usize = 3`.
-Result<Cursor> skip_param(const Cursor& at) {
+Result<Cursor> skip_param(const Cursor& at, void*) {
   Cursor c = skip_outer_attributes(at);
   if (auto lifetime = c.lifetime()) {
     c = lifetime->rest;
@@ -302,7 +303,7 @@ Result<Cursor> skip_param(const Cursor& at) {
 }
 
 // One predicate: `'a: 'b + 'c`, `T: Clone`, `for<'a> F: Fn(&'a T)`.
-Result<Cursor> skip_predicate(const Cursor& at) {
+Result<Cursor> skip_predicate(const Cursor& at, void*) {
   Cursor c = at;
   if (auto lifetime = c.lifetime()) {
     QUARLO_TRY(colon, expect_punct(lifetime->rest, ':'));
@@ -326,30 +327,16 @@ bool ends_where_clause(const Cursor& c) { return c.eof() || c.block() || c.punct
 ParseResult<TokenStream> parse_generic_params(const Cursor& at) {
   auto open = at.punct('<');
   if (!open) return Step<TokenStream>{TokenStream(), at};
-  Cursor c = open->rest;
-  while (!c.punct('>')) {
-    QUARLO_TRY(param, skip_param(c));
-    c = param;
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  Cursor rest = c.next();
+  QUARLO_TRY(close, read_separated(open->rest, {skip_param, nullptr, at_closing_angle}));
+  Cursor rest = close.next();
   return Step<TokenStream>{at.tokens_until(rest), rest};
 }
 
 ParseResult<TokenStream> parse_where_clause(const Cursor& at) {
   auto kw = at.keyword("where");
   if (!kw) return Step<TokenStream>{TokenStream(), at};
-  Cursor c = kw->rest;
-  while (!ends_where_clause(c)) {
-    QUARLO_TRY(predicate, skip_predicate(c));
-    c = predicate;
-    if (ends_where_clause(c)) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return Step<TokenStream>{at.tokens_until(c), c};
+  QUARLO_TRY(end, read_separated(kw->rest, {skip_predicate, nullptr, ends_where_clause}));
+  return Step<TokenStream>{at.tokens_until(end), end};
 }
 
 }  // namespace quarlo::syntax
