@@ -259,7 +259,7 @@ Result<Cursor> struct_field(const Cursor& at, void*) {
 }  // namespace
 
 Status comma_list(Cursor c) {
-  QUARLO_TRY_STATUS(read_separated(c, {list_element, nullptr, at_end}));
+  QUARLO_TRY_STATUS(read_separated(c, {list_element}));
   return success();
 }
 
@@ -357,7 +357,7 @@ Result<Cursor> path_expr(const Cursor& at, Context ctx) {
 }
 
 Status struct_fields(Cursor c) {
-  QUARLO_TRY_STATUS(read_separated(c, {struct_field, nullptr, at_end}));
+  QUARLO_TRY_STATUS(read_separated(c, {struct_field}));
   return success();
 }
 

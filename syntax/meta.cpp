@@ -48,7 +48,7 @@ Result<Cursor> read_list_item(const Cursor& at, void* items) {
 
 Result<List<Meta>> parse_meta_list(const Cursor& at) {
   List<Meta> items;
-  QUARLO_TRY_STATUS(read_separated(at, {read_list_item, &items, at_end}));
+  QUARLO_TRY_STATUS(read_separated(at, {read_list_item, &items}));
   return items;
 }
 

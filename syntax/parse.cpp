@@ -32,16 +32,15 @@ Result<TreeStep> expect_keyword(const Cursor& at, Text word) {
   return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
-bool at_end(const Cursor& at) { return at.eof(); }
-
 bool at_closing_angle(const Cursor& at) { return at.punct('>').has_value(); }
 
 Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
+  auto ends = [&list](const Cursor& c) { return list.ends ? list.ends(c) : c.eof(); };
   Cursor c = at;
-  while (!list.ends(c)) {
+  while (!ends(c)) {
     QUARLO_TRY(after, list.item(c, list.context));
     c = after;
-    if (list.ends(c)) break;
+    if (ends(c)) break;
     QUARLO_TRY(comma, expect_punct(c, ','));
     if (list.commas) list.commas->push_back(*comma.value);
     c = comma.rest;

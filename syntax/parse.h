@@ -35,18 +35,16 @@ Cursor skip_outer_attributes(Cursor at);
 // A list of items separated by `,`, a trailing one allowed: the shape of
 // every comma-separated list the parser reads. `item` reads one item at
 // `at` with `context` and returns the cursor after it; `ends` says where the
-// list stops (`at_end`: the end of the input). Each `,` read is appended to
-// `commas` when it is given. Returns the cursor where the list stopped.
+// list stops, by default at the end of the input (a group's contents). Each
+// `,` read is appended to `commas` when it is given. Returns the cursor
+// where the list stopped.
 struct SeparatedList {
   Result<Cursor> (*item)(const Cursor& at, void* context);
-  void* context;
-  bool (*ends)(const Cursor& at);
+  void* context = nullptr;
+  bool (*ends)(const Cursor& at) = nullptr;
   List<TokenTree>* commas = nullptr;
 };
 Result<Cursor> read_separated(Cursor at, const SeparatedList& list);
-
-// Where a list runs to the end of its input (a group's contents).
-bool at_end(const Cursor& at);
 // Where a list stops at a `>`, as generic parameters and arguments do.
 bool at_closing_angle(const Cursor& at);
 

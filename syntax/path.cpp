@@ -27,7 +27,7 @@ Result<Cursor> skip_fn_sugar_input(const Cursor& at, void*) { return skip_type(a
 // `(A, B) -> C` after a segment in type position; the cursor is on the group.
 Result<Cursor> skip_fn_sugar(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
-  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_fn_sugar_input, nullptr, at_end}));
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_fn_sugar_input}));
   Cursor c = group->after;
   if (auto arrow = c.op("->")) return skip_type(arrow->rest, false);
   return c;

@@ -77,7 +77,7 @@ Result<Cursor> read_list_item(const Cursor& at, void* list) {
 
 // Patterns separated by `,`, a trailing one allowed, up to the end.
 Status read_list(Cursor c, PatternList& list) {
-  QUARLO_TRY_STATUS(read_separated(c, {read_list_item, &list, at_end, &list.separators}));
+  QUARLO_TRY_STATUS(read_separated(c, {read_list_item, &list, nullptr, &list.separators}));
   return success();
 }
 
@@ -196,7 +196,7 @@ Result<Cursor> read_fields_item(const Cursor& at, void* pattern) {
 
 // The fields of a struct pattern, inside its braces, and a final `..`.
 Status read_fields(Cursor c, Pattern& out) {
-  QUARLO_TRY_STATUS(read_separated(c, {read_fields_item, &out, at_end, &out.field_commas}));
+  QUARLO_TRY_STATUS(read_separated(c, {read_fields_item, &out, nullptr, &out.field_commas}));
   return success();
 }
 

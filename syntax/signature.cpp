@@ -96,7 +96,7 @@ Result<Cursor> parse_param(const Cursor& at, void* signature) {
 
 // The inside of the parameter group.
 Status parse_params(const Cursor& at, Signature& sig) {
-  QUARLO_TRY_STATUS(read_separated(at, {parse_param, &sig, at_end}));
+  QUARLO_TRY_STATUS(read_separated(at, {parse_param, &sig}));
   return success();
 }
 

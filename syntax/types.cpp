@@ -31,7 +31,7 @@ Result<Cursor> skip_bare_fn_param(const Cursor& at, void*) {
 Result<Cursor> skip_bare_fn_params(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
   if (!group) return expected(at, "`(`");
-  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_bare_fn_param, nullptr, at_end}));
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_bare_fn_param}));
   return group->after;
 }
 
@@ -112,7 +112,7 @@ Result<Cursor> skip_tuple_element(const Cursor& at, void* tuple) {
 // `(…)`: unit, a tuple, or a parenthesised type (`(dyn A + B)`).
 Result<Cursor> skip_paren_type(const Entered& group, bool allow_plus, TypeKind& form) {
   bool tuple = group.inside.eof();
-  QUARLO_TRY_STATUS(read_separated(group.inside, {skip_tuple_element, &tuple, at_end}));
+  QUARLO_TRY_STATUS(read_separated(group.inside, {skip_tuple_element, &tuple}));
   form = tuple ? TypeKind::Tuple : TypeKind::Paren;
   // `(Trait) + Send`: a parenthesised bound starting a trait object.
   if (!tuple && allow_plus) {
