@@ -2,16 +2,12 @@
 // item where it is one, and printed back with their own trees and spans.
 #pragma once
 
-#include <cstdint>
-
 #include "host/maybe.h"
 #include "syntax/meta.h"
 #include "syntax/parse.h"
 #include "syntax/path.h"
 
 namespace quarlo::syntax {
-
-enum class AttrStyle : uint8_t { Outer, Inner };
 
 struct Attribute {
   AttrStyle style = AttrStyle::Outer;

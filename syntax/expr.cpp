@@ -238,7 +238,7 @@ Result<Cursor> list_element(const Cursor& at, void*) { return expr(at, Context{}
 // One field of a struct literal, after its attributes; `..base` or a bare
 // `..` ends the list.
 Result<Cursor> struct_field(const Cursor& at, void*) {
-  Cursor c = skip_attributes(at);
+  Cursor c = skip_attributes(at, /*inner_too=*/true);
   if (auto dots = c.op("..")) {
     c = dots->rest;
     if (!c.eof()) {

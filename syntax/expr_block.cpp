@@ -86,7 +86,8 @@ Cursor skip_item(Cursor c) {
 
 // A closure's parameter `p (: T)?`, after its attributes.
 Result<Cursor> closure_param(const Cursor& at, void*) {
-  QUARLO_TRY(param, skip_pattern(skip_attributes(at), /*top_alternatives=*/false));
+  QUARLO_TRY(param,
+             skip_pattern(skip_attributes(at, /*inner_too=*/true), /*top_alternatives=*/false));
   if (param.punct(':') && !param.op("::")) return skip_type(param.next());
   return param;
 }
@@ -124,7 +125,7 @@ Result<Cursor> block(const Cursor& at) {
 
 Status block_contents(Cursor c) {
   while (!c.eof()) {
-    c = skip_attributes(c);
+    c = skip_attributes(c, /*inner_too=*/true);
     if (c.eof()) break;
     if (auto semi = c.punct(';')) {
       c = semi->rest;
@@ -144,18 +145,6 @@ Status block_contents(Cursor c) {
     }
   }
   return success();
-}
-
-Cursor skip_attributes(const Cursor& at) {
-  Cursor c = at;
-  while (c.punct('#')) {
-    Cursor n = c.next();
-    if (n.punct('!')) n = n.next();
-    auto bracket = n.group(Delimiter::Bracket);
-    if (!bracket) break;
-    c = bracket->after;
-  }
-  return c;
 }
 
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
@@ -183,7 +172,8 @@ Result<Cursor> match_expr(const Cursor& at) {
   if (!arms) return expected(scrutinee, "`{`");
   Cursor c = arms->inside;
   while (!c.eof()) {
-    QUARLO_TRY(pattern, skip_pattern(skip_attributes(c), /*top_alternatives=*/true));
+    QUARLO_TRY(pattern,
+               skip_pattern(skip_attributes(c, /*inner_too=*/true), /*top_alternatives=*/true));
     c = pattern;
     if (auto guard = c.keyword("if")) {
       QUARLO_TRY(guard_end, expr(guard->rest, Context{false, true}));

@@ -70,8 +70,6 @@ Result<Cursor> if_expr(const Cursor& at);
 Result<Cursor> match_expr(const Cursor& at);
 Result<Cursor> loop_expr(const Cursor& at);
 Result<Cursor> closure(const Cursor& at, Context ctx);
-// Outer and inner attributes (`#[…]`, `#![…]`), stepped over.
-Cursor skip_attributes(const Cursor& at);
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives);
 
 }  // namespace quarlo::syntax::expr_detail

@@ -48,9 +48,27 @@ Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
   return c;
 }
 
-Cursor skip_outer_attributes(Cursor at) {
-  while (at.punct('#') && at.next().group(Delimiter::Bracket)) at = at.advance(2);
-  return at;
+Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style) {
+  auto pound = at.punct('#');
+  if (!pound) return nothing;
+  Cursor c = pound->rest;
+  if (style == AttrStyle::Inner) {
+    auto bang = c.punct('!');
+    if (!bang) return nothing;
+    c = bang->rest;
+  }
+  auto bracket = c.group(Delimiter::Bracket);
+  if (!bracket) return nothing;
+  return bracket->after;
+}
+
+Cursor skip_attributes(Cursor at, bool inner_too) {
+  while (true) {
+    Maybe<Cursor> end = attribute_end(at, AttrStyle::Outer);
+    if (!end && inner_too) end = attribute_end(at, AttrStyle::Inner);
+    if (!end) return at;
+    at = *end;
+  }
 }
 
 Result<TreeStep> expect_ident(const Cursor& at) {

@@ -2,6 +2,9 @@
 // and the error values that name what was expected at a token.
 #pragma once
 
+#include <cstdint>
+
+#include "host/maybe.h"
 #include "host/text_view.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
@@ -28,9 +31,16 @@ Result<TreeStep> expect_punct(const Cursor& at, char ch);
 // The identifier `word` exactly, or "expected `word`".
 Result<TreeStep> expect_keyword(const Cursor& at, Text word);
 
-// Steps over outer attributes `#[…]` without reading them, as on function
-// and generic parameters.
-Cursor skip_outer_attributes(Cursor at);
+enum class AttrStyle : uint8_t { Outer, Inner };
+
+// The cursor after the attribute of `style` at `at` (`#[…]`, or `#![…]`), or
+// empty when no such attribute starts there.
+Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style);
+
+// Steps over attributes without reading them: outer ones `#[…]`, as on
+// function and generic parameters, and inner ones `#![…]` too when
+// `inner_too`, as the expression checker takes them before statements.
+Cursor skip_attributes(Cursor at, bool inner_too = false);
 
 // A list of items separated by `,`, a trailing one allowed: the shape of
 // every comma-separated list the parser reads. `item` reads one item at

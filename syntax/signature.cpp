@@ -59,7 +59,7 @@ Result<Cursor> skip_param_pattern(const Cursor& at) {
 // list.
 Result<Cursor> parse_param(const Cursor& at, void* signature) {
   Signature& sig = *static_cast<Signature*>(signature);
-  Cursor c = skip_outer_attributes(at);
+  Cursor c = skip_attributes(at);
   FnArg arg;
   bool is_variadic = false;
   if (auto dots = c.op("...")) {

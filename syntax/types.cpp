@@ -16,7 +16,7 @@ namespace {
 // One parameter of a function pointer: a type, optionally named, or a last
 // `...` (and a trailing comma) that ends the list.
 Result<Cursor> skip_bare_fn_param(const Cursor& at, void*) {
-  Cursor c = skip_outer_attributes(at);
+  Cursor c = skip_attributes(at);
   // `name:` or `_:` before the type.
   if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
   if (auto dots = c.op("...")) {
@@ -278,7 +278,7 @@ Result<Cursor> skip_const_value(const Cursor& at) {
 
 // One parameter: `#[attr] 'a: 'b`, `T: Clone = u8`, `const N: usize = 3`.
 Result<Cursor> skip_param(const Cursor& at, void*) {
-  Cursor c = skip_outer_attributes(at);
+  Cursor c = skip_attributes(at);
   if (auto lifetime = c.lifetime()) {
     c = lifetime->rest;
     if (auto colon = single_colon(c)) return skip_bounds(colon->rest);
