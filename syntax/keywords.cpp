@@ -42,10 +42,9 @@ constexpr bool sorted_without_repeats() {
 }
 static_assert(sorted_without_repeats(), "keywords.def must be sorted byte by byte, each word once");
 
-bool sorts_before(const Keyword& keyword, Text text) { return keyword.text < text; }
-
 const Keyword* find_keyword(Text text) {
-  const Keyword* k = first_not_before(KEYWORDS, KEYWORD_COUNT, text, sorts_before);
+  const Keyword* k =
+      first_not_before(KEYWORDS, KEYWORD_COUNT, [text](const Keyword& k) { return k.text < text; });
   return k != KEYWORDS + KEYWORD_COUNT && k->text == text ? k : nullptr;
 }
 

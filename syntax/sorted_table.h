@@ -7,15 +7,15 @@
 
 namespace quarlo::syntax {
 
-// The first of the `count` entries for which `before(entry, key)` is false,
-// or `entries + count`. The table is sorted so that `before` holds for a
-// prefix of it and for nothing after.
-template <typename Entry, typename Key>
-const Entry* first_not_before(const Entry* entries, size_t count, Key key,
-                              bool (*before)(const Entry& entry, Key key)) {
+// The first of the `count` entries for which `before(entry)` is false, or
+// `entries + count`. The table is sorted so that `before` holds for a prefix
+// of it and for nothing after. `before` is a callable, so that the compiler
+// inlines it into the loop; each table has one caller.
+template <typename Entry, typename Before>
+const Entry* first_not_before(const Entry* entries, size_t count, Before before) {
   while (count > 0) {
     size_t half = count / 2;
-    if (before(entries[half], key)) {
+    if (before(entries[half])) {
       entries += half + 1;
       count -= half + 1;
     } else {

@@ -7,15 +7,10 @@ namespace quarlo::syntax::xid {
 
 namespace {
 
-template <typename Range>
-bool ends_before(const Range& range, char32_t c) {
-  return range.last < c;
-}
-
 // The range of `ranges` that holds `c`, or none.
 template <typename Range>
 const Range* find_range(const Range* ranges, size_t count, char32_t c) {
-  const Range* range = first_not_before(ranges, count, c, ends_before<Range>);
+  const Range* range = first_not_before(ranges, count, [c](const Range& r) { return r.last < c; });
   return range != ranges + count && range->first <= c ? range : nullptr;
 }
 

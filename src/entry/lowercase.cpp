@@ -29,16 +29,12 @@ Decoded decode(Text s, size_t i) {
   return {c.code, c.size};
 }
 
-template <typename Entry>
-bool starts_at_or_below(const Entry& entry, uint32_t code) {
-  return entry.first <= code;
-}
-
 // The first of the `count` entries sorted by `first` whose `first` is above
 // `code`.
 template <typename Entry>
 const Entry* first_above(const Entry* entries, size_t count, uint32_t code) {
-  return syntax::first_not_before(entries, count, code, starts_at_or_below<Entry>);
+  return syntax::first_not_before(entries, count,
+                                  [code](const Entry& e) { return e.first <= code; });
 }
 
 bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {
