@@ -42,8 +42,8 @@ Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {
     return r->rest;
   }
   if (auto r = at.op("..")) {
-    // `...` is not an expression operator.
-    if (r->rest.punct('.')) return nothing;
+    // `...` is not an expression operator; `.. ..` is two ranges.
+    if (at.op("...")) return nothing;
     *inclusive = false;
     return r->rest;
   }
@@ -110,15 +110,21 @@ Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx) {
   return binary(at, min, ctx);
 }
 
-Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
+Result<Cursor> prefix_range(const Cursor& at, Context ctx) {
   bool inclusive = false;
-  if (auto after = range_op(at, &inclusive)) {
-    // A range without a start: `..`, `..b`, `..=b`.
-    if (min > Prec::Range) return expected_expression(at);
-    if (can_begin_expr(*after, ctx)) return nested_binary(*after, next_prec(Prec::Range), ctx);
-    if (inclusive) return expected_expression(*after);
-    return *after;
-  }
+  Cursor after = *range_op(at, &inclusive);
+  if (can_begin_expr(after, ctx)) return nested_binary(after, next_prec(Prec::Range), ctx);
+  if (inclusive) return expected_expression(after);
+  return after;
+}
+
+Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
+  // A range without a start stands wherever an operand does: the whole
+  // expression, either side of a binary operator, a range's end. Nothing
+  // binds to it from the right: `.. + 1` ends before the `+`, while in
+  // `1 + .. + 2` the `+ 2` continues the left side.
+  bool inclusive = false;
+  if (range_op(at, &inclusive)) return prefix_range(at, ctx);
   QUARLO_TRY(operand, unary(at, ctx));
   return binary_tail(operand, min, ctx);
 }
@@ -165,10 +171,22 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
   }
 }
 
+namespace {
+
+// The operand of a prefix operator, which may be a range without a start
+// (`-..`, `&..=b`).
+Result<Cursor> prefix_operand(const Cursor& at, Context ctx) {
+  bool inclusive = false;
+  if (range_op(at, &inclusive)) return prefix_range(at, ctx);
+  return unary(at, ctx);
+}
+
+}  // namespace
+
 Result<Cursor> unary(const Cursor& at, Context ctx) {
   if (at.punct('-') || at.punct('!') || at.punct('*')) {
     QUARLO_NEST(at);
-    return unary(at.next(), ctx);
+    return prefix_operand(at.next(), ctx);
   }
   if (at.punct('&')) {
     QUARLO_NEST(at);
@@ -177,7 +195,7 @@ Result<Cursor> unary(const Cursor& at, Context ctx) {
       c = c.advance(2);
     else if (c.keyword("mut"))
       c = c.next();
-    return unary(c, ctx);
+    return prefix_operand(c, ctx);
   }
   QUARLO_TRY(after, primary(at, ctx));
   return postfix_tail(after);

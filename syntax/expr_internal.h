@@ -52,6 +52,9 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx);
 // `binary` one nesting level deeper.
 Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx);
 Result<Cursor> unary(const Cursor& at, Context ctx);
+// A range without a start, `..`, `..b` or `..=b`, at `at`; its end binds
+// tighter than the range.
+Result<Cursor> prefix_range(const Cursor& at, Context ctx);
 Result<Cursor> postfix_tail(Cursor c);
 Result<Cursor> primary(const Cursor& at, Context ctx);
 Result<Cursor> group_expr(const Cursor& at);
