@@ -31,9 +31,7 @@ constexpr BinaryOp BINARY_OPS[] = {
     {"&", Prec::BitAnd},   {"|", Prec::BitOr},    {"^", Prec::BitXor},
 };
 
-Error expected_expression(const Cursor& at) {
-  return Error::at(at.span(), "expected an expression");
-}
+Error expected_expression(const Cursor& at) { return error_at(at, "expected an expression"); }
 
 // `..` or `..=` at `at`.
 Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {

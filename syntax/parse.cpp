@@ -11,14 +11,33 @@ Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
+namespace {
+
+// The span of the first or the last token that a none-delimited group holds,
+// through nested ones; the group's own when it holds none.
+Span held_token_span(const TokenTree& group, bool last) {
+  const TokenTree* t = &group;
+  while (t->is_group(Delimiter::None) && !t->stream().is_empty())
+    t = last ? &t->stream().back() : &t->stream().front();
+  return t->span();
+}
+
+}  // namespace
+
+Error error_at(const Cursor& at, Text message) {
+  const TokenTree* t = at.peek();
+  if (t == nullptr || !t->is_group(Delimiter::None)) return Error::at(at.span(), message);
+  return Error(held_token_span(*t, false), held_token_span(*t, true), message);
+}
+
 Error expected(const Cursor& at, Text what) {
   if (at.eof()) return unexpected_end(at);
-  return Error::at(at.span(), host::TextBuilder("expected ").add(what).view());
+  return error_at(at, host::TextBuilder("expected ").add(what).view());
 }
 
 Status expect_end(const Cursor& at) {
   if (at.eof()) return success();
-  return Error::at(at.span(), "unexpected token");
+  return error_at(at, "unexpected token");
 }
 
 Result<TreeStep> expect_punct(const Cursor& at, char ch) {

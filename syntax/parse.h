@@ -14,6 +14,13 @@ namespace quarlo::syntax {
 template <typename T>
 using ParseResult = Result<Step<T>>;
 
+// `message` on the tree at `at`, the one place a parse error blames a token:
+// on the tree itself, or, when it is a none-delimited group (a fragment that
+// `macro_rules!` passed on, whose own span is in the macro's body), on the
+// tokens the group holds, where the macro was called. On the end span at the
+// end.
+Error error_at(const Cursor& at, Text message);
+
 // "expected <what>" on the current token, or "unexpected end of input" on the
 // cursor's end span when nothing is left. `what` is e.g. "`,`" or
 // "an identifier".
