@@ -9,6 +9,9 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+using host::nothing;
+
 struct Attribute {
   AttrStyle style = AttrStyle::Outer;
   TokenTree pound;

@@ -5,11 +5,15 @@
 #include <cstdint>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 
 template <typename T>
 using ParseResult = Result<Step<T>>;

@@ -11,6 +11,10 @@
 #include "syntax/path.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 // One parameter of a function pointer: a type, optionally named, or a last
