@@ -108,7 +108,7 @@ Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, b
   for (const Meta& arg : args) {
     switch (arg.kind) {
       case MetaKind::NameValue:
-        if (Status applied = apply_name_value(config, arg); !applied) return applied.error();
+        QUARLO_TRY_STATUS(apply_name_value(config, arg));
         break;
       case MetaKind::Path:
         return bare_path_error(config, arg);

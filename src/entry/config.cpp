@@ -28,23 +28,23 @@ void push_path_sep(TokenStream& out) {
 
 }  // namespace
 
-OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(Text text) {
+Result<RuntimeFlavor, Text> RuntimeFlavor::from_str(Text text) {
   if (text == "current_thread") return RuntimeFlavor(CurrentThread);
   if (text == "multi_thread") return RuntimeFlavor(MultiThread);
   if (text == "local") return RuntimeFlavor(Local);
   if (text == "single_thread")
-    return "The single threaded runtime flavor is called `current_thread`.";
+    return Text("The single threaded runtime flavor is called `current_thread`.");
   if (text == "basic_scheduler")
-    return "The `basic_scheduler` runtime flavor has been renamed to `current_thread`.";
+    return Text("The `basic_scheduler` runtime flavor has been renamed to `current_thread`.");
   if (text == "threaded_scheduler")
-    return "The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.";
+    return Text("The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.");
   return fill(
       "No such runtime flavor `{}`. The runtime flavors are `current_thread`, `local`, and "
       "`multi_thread`.",
       text);
 }
 
-OrMessage<UnhandledPanic> UnhandledPanic::from_str(Text text) {
+Result<UnhandledPanic, Text> UnhandledPanic::from_str(Text text) {
   if (text == "ignore") return UnhandledPanic(Ignore);
   if (text == "shutdown_runtime") return UnhandledPanic(ShutdownRuntime);
   return fill(
@@ -82,9 +82,9 @@ Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
 Status Configuration::set_flavor(TokenTree literal, SpanRange span) {
   if (flavor_) return Error::at(span, "`flavor` set multiple times.");
   QUARLO_TRY(text, parse_string(literal, span, "flavor"));
-  OrMessage<RuntimeFlavor> flavor = RuntimeFlavor::from_str(text);
-  if (!flavor.value) return Error::at(span, flavor.message);
-  flavor_ = *flavor.value;
+  auto flavor = RuntimeFlavor::from_str(text);
+  if (!flavor) return Error::at(span, flavor.error());
+  flavor_ = *flavor;
   return syntax::success();
 }
 
@@ -105,9 +105,9 @@ Status Configuration::set_crate_name(TokenTree literal, SpanRange span) {
 Status Configuration::set_unhandled_panic(TokenTree literal, SpanRange span) {
   if (unhandled_panic_) return Error::at(span, "`unhandled_panic` set multiple times.");
   QUARLO_TRY(text, parse_string(literal, span, "unhandled_panic"));
-  OrMessage<UnhandledPanic> behavior = UnhandledPanic::from_str(text);
-  if (!behavior.value) return Error::at(span, behavior.message);
-  unhandled_panic_ = Spanned<UnhandledPanic>{*behavior.value, span};
+  auto behavior = UnhandledPanic::from_str(text);
+  if (!behavior) return Error::at(span, behavior.error());
+  unhandled_panic_ = Spanned<UnhandledPanic>{*behavior, span};
   return syntax::success();
 }
 

@@ -23,17 +23,6 @@ using syntax::Result;
 using syntax::SpanRange;
 using syntax::Status;
 
-// A value, or the message text that says why a text names none.
-template <typename T>
-struct OrMessage {
-  OrMessage(T value) : value(value) {}
-  OrMessage(Text message) : message(message) {}
-  OrMessage(const char* message) : message(message) {}
-
-  Maybe<T> value;
-  Text message;  // when there is no value
-};
-
 class RuntimeFlavor {
  public:
   enum Value : uint8_t { CurrentThread, MultiThread, Local };
@@ -41,8 +30,9 @@ class RuntimeFlavor {
   constexpr RuntimeFlavor(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  // Exact, case-sensitive; old and misspelt names get a hint.
-  static OrMessage<RuntimeFlavor> from_str(Text text);
+  // Exact, case-sensitive; old and misspelt names get a hint. Fails with the
+  // message alone, which the caller puts on the value's span.
+  static Result<RuntimeFlavor, Text> from_str(Text text);
 
  private:
   Value value_;
@@ -55,7 +45,7 @@ class UnhandledPanic {
   constexpr UnhandledPanic(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  static OrMessage<UnhandledPanic> from_str(Text text);
+  static Result<UnhandledPanic, Text> from_str(Text text);
   // `runtime_path :: runtime :: UnhandledPanic :: <Value>`; the path keeps its
   // spans, the rest has the call site's.
   TokenStream into_tokens(const TokenStream& runtime_path) const;

@@ -49,9 +49,9 @@ RuntimePath written_raw_where_reserved(TokenStream tokens) {
 
 Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
-  syntax::IntParse parsed = syntax::int_literal_value(literal.text());
-  if (!parsed.value) return failed(span, field, "integer", parsed.error);
-  return parsed.value->value;
+  auto parsed = syntax::int_literal_value(literal.text());
+  if (!parsed) return failed(span, field, "integer", parsed.error());
+  return parsed->value;
 }
 
 Result<Text> parse_string(TokenTree literal, SpanRange span, Text field) {

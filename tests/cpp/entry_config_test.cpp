@@ -80,19 +80,19 @@ TEST(EntryConfig, FlavorAndPanicNames) {
        "`multi_thread`."},
   };
   for (const Case& c : flavors) {
-    OrMessage<RuntimeFlavor> got = RuntimeFlavor::from_str(c.text);
+    auto got = RuntimeFlavor::from_str(c.text);
     if (c.flavor) {
-      ASSERT_TRUE(got.value) << c.text;
-      EXPECT_EQ(*got.value, *c.flavor) << c.text;
+      ASSERT_TRUE(got) << c.text;
+      EXPECT_EQ(*got, *c.flavor) << c.text;
     } else {
-      ASSERT_FALSE(got.value) << c.text;
-      EXPECT_EQ(got.message, c.message);
+      ASSERT_FALSE(got) << c.text;
+      EXPECT_EQ(got.error(), c.message);
     }
   }
 
-  EXPECT_EQ(*UnhandledPanic::from_str("ignore").value, UnhandledPanic::Ignore);
-  EXPECT_EQ(*UnhandledPanic::from_str("shutdown_runtime").value, UnhandledPanic::ShutdownRuntime);
-  EXPECT_EQ(UnhandledPanic::from_str("Ignore").message,
+  EXPECT_EQ(*UnhandledPanic::from_str("ignore"), UnhandledPanic::Ignore);
+  EXPECT_EQ(*UnhandledPanic::from_str("shutdown_runtime"), UnhandledPanic::ShutdownRuntime);
+  EXPECT_EQ(UnhandledPanic::from_str("Ignore").error(),
             "No such unhandled panic behavior `Ignore`. The unhandled panic behaviors are "
             "`ignore` and `shutdown_runtime`.");
 }

@@ -104,6 +104,31 @@ TEST(MetaList, ReadsItemsForwardedAsMetaFragments) {
   }
 }
 
+TEST(MetaList, AFragmentInTheWayIsBlamedOnTheTokensItHolds) {
+  // A none-delimited group where the parser wanted something else carries
+  // the span of `$v` in the forwarding macro's body; the error goes on the
+  // tokens inside, where the macro was called.
+  struct Case {
+    const char* text;
+    const char* message;
+    const char* covered;
+  };
+  const Case cases[] = {
+      {"start_paused «- false»", "expected `,`", "- false"},
+      {"start_paused = «true» «true»", "expected `,`", "true"},
+      {"flavor = 1 ««a b» c»", "expected `,`", "a b» c"},
+      {"flavor = 1 «»", "expected `,`", "«»"},
+      {"flavor = «1» «2», crate = 3", "expected `,`", "2"},
+  };
+  for (const Case& c : cases) {
+    Source src(c.text);
+    auto failed = parse_meta_list(src.tokens());
+    ASSERT_FALSE(failed.ok()) << c.text;
+    EXPECT_EQ(failed.error().message(), c.message) << c.text;
+    EXPECT_EQ(src.text_covered(failed.error()), c.covered) << c.text;
+  }
+}
+
 TEST(MetaList, EmptyListsAndTrailingCommas) {
   struct Case {
     const char* text;
