@@ -3,6 +3,9 @@
 // (`internal_error`), both caught where the call is answered. Their texts are
 // the program's own, so they outlive the call's arena.
 #pragma once
+
+#include <cstdint>
+
 #include "host/text_view.h"
 
 namespace quarlo::host {
