@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::host {
 
@@ -20,5 +20,14 @@ struct InternalError {
   int64_t number = -1;
   const char* after = "";
 };
+
+// Stops the expansion with a message (text of the program, which outlives
+// the call); the host reports the call as failed. Throws `MacroAbort`.
+[[noreturn]] void abort_macro(const char* message);
+
+// A check of the core's own logic failed: throws the internal error that the
+// C ABI reports as a failed call ("internal error: the macro core failed: "
+// and `what`), so that no bug in the core ends the compiler.
+[[noreturn]] void internal_error(const char* what);
 
 }  // namespace quarlo::host
