@@ -108,7 +108,8 @@ version_at_least() {
 package_present() {
   case "$1" in
   clang) command -v clang++ >/dev/null 2>&1 ;;
-  g++ | cmake | make | ccache | clang-format | python3 | unifdef) command -v "$1" >/dev/null 2>&1 ;;
+  nodejs) command -v node >/dev/null 2>&1 ;;
+  g++ | cmake | make | ccache | clang-format | python3 | unifdef | npm) command -v "$1" >/dev/null 2>&1 ;;
   libgtest-dev) [[ -f /usr/include/gtest/gtest.h ]] || dpkg_installed libgtest-dev ;;
   librust-cc-dev) compgen -G "$DEBIAN_CRATES/cc-1.*/Cargo.toml" >/dev/null ;;
   librust-trybuild-dev) compgen -G "$DEBIAN_CRATES/trybuild-*/Cargo.toml" >/dev/null ;;
@@ -152,6 +153,22 @@ install_packages() {
     package_present "$package" || still+=("$package")
   done
   ((${#still[@]} == 0)) || die "still missing after installing: ${still[*]}"
+}
+
+# npm_tool PACKAGE VERSION: the folder of the npm PACKAGE at VERSION, a tool
+# of the checks, installed under build/tools (never committed) when it is not
+# there yet, with the machine's npm (else Debian's).
+npm_tool() {
+  local dir="$ROOT/build/tools/$1@$2"
+  if [[ ! -f "$dir/node_modules/$1/package.json" ]]; then
+    install_packages nodejs npm
+    mkdir -p "$dir"
+    npm install --prefix "$dir" --no-audit --no-fund --loglevel=error "$1@$2" >&2 ||
+      die "npm could not install $1@$2"
+  fi
+  [[ "$(node -p "require('$dir/node_modules/$1/package.json').version")" == "$2" ]] ||
+    die "$dir holds another version of $1 than $2"
+  echo "$dir/node_modules/$1"
 }
 
 # --- shapes the check scripts share -------------------------------------------
