@@ -366,9 +366,13 @@ def scan(paths):
 
 
 def core_files():
-    listed = subprocess.run(["git", "-C", ROOT, "ls-files", "host", "syntax", "src"],
+    """The core's sources in the work tree: those git tracks, and new ones it
+    does not ignore."""
+    listed = subprocess.run(["git", "-C", ROOT, "ls-files", "--cached", "--others",
+                             "--exclude-standard", "--", "host", "syntax", "src"],
                             capture_output=True, text=True, check=True).stdout.split()
-    return [os.path.join(ROOT, p) for p in listed if p.endswith((".cpp", ".h", ".def"))]
+    paths = {os.path.join(ROOT, p) for p in listed if p.endswith((".cpp", ".h", ".def"))}
+    return sorted(p for p in paths if os.path.exists(p))
 
 
 def self_test():
