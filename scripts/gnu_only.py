@@ -22,11 +22,11 @@ runs finds them, and the other syntactic extensions again.
 """
 
 import concurrent.futures
+import dataclasses
 import os
 import re
 import subprocess
 import sys
-import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -126,15 +126,41 @@ def logical_lines(lines):
         yield first, len(lines), "".join(parts)
 
 
-def branches(lines):
-    """The `#if` structure of `lines`: for each line the innermost branch that
-    holds it and the first line of its logical line, for each branch its chain
-    and enclosing branch, and the lines for unifdef: each logical line on one
-    (blanks after it keep the count), and after each directive that opens a
-    branch a marker line named after that branch, so that the branches cl.exe
-    takes can be told from unifdef's output, empty ones too."""
-    branch_of_line, first_of, chain_of, parent_of, chain_line, marked, origin = \
-        {}, {}, [], [], [], [], []
+@dataclasses.dataclass
+class Chains:
+    """The `#if` chains of a file, and what cl.exe keeps of it."""
+    branch_of_line: dict = dataclasses.field(default_factory=dict)  # innermost branch, or None
+    first_of: dict = dataclasses.field(default_factory=dict)  # first line of its logical line
+    chain_of: list = dataclasses.field(default_factory=list)  # each branch's chain
+    parent_of: list = dataclasses.field(default_factory=list)  # the branch around it, or None
+    chain_line: list = dataclasses.field(default_factory=list)  # each chain's `#if` line
+    visible: set = dataclasses.field(default_factory=set)  # lines cl.exe keeps
+    taken: set = dataclasses.field(default_factory=set)  # branches cl.exe takes
+
+    def chain_without_own_branch(self, line):
+        """For `line`, which cl.exe does not see: the `#if` line of the chain
+        that hides it (that of the outermost branch around it that cl.exe
+        skips) where that chain gives cl.exe no branch of its own, else None."""
+        hidden, branch = None, self.branch_of_line.get(line)
+        while branch is not None:
+            if branch not in self.taken:
+                hidden = branch
+            branch = self.parent_of[branch]
+        if hidden is None:
+            return None
+        chain = self.chain_of[hidden]
+        if any(self.chain_of[b] == chain for b in self.taken):
+            return None
+        return self.chain_line[chain]
+
+
+def read_chains(lines):
+    """The chains of `lines`, and the lines to give unifdef with the line of
+    each marked: each logical line on one line (blanks after it keep the
+    count), and after each directive that opens a branch a marker line named
+    after that branch, so that the branches cl.exe takes can be told from
+    unifdef's output, empty ones too."""
+    chains, marked, origin = Chains(), [], []
     open_chains = []  # (chain, branch), the innermost last
     for first, last, text in logical_lines(lines):
         here = open_chains[-1][1] if open_chains else None
@@ -147,30 +173,30 @@ def branches(lines):
                 chain, _ = open_chains.pop()
                 here = open_chains[-1][1] if open_chains else None
             else:
-                chain = len(chain_line)
-                chain_line.append(first)
+                chain = len(chains.chain_line)
+                chains.chain_line.append(first)
             if word != "endif":
-                chain_of.append(chain)
-                parent_of.append(here)
-                opened = len(chain_of) - 1
+                chains.chain_of.append(chain)
+                chains.parent_of.append(here)
+                opened = len(chains.chain_of) - 1
                 open_chains.append((chain, opened))
         for number in range(first, last + 1):
-            branch_of_line[number] = here
-            first_of[number] = first
+            chains.branch_of_line[number] = here
+            chains.first_of[number] = first
         marked += [text] + [""] * (last - first)
         origin += [first] + [None] * (last - first)
         if opened is not None:
             marked.append(f"{MARK}{opened}")
             origin.append(None)
     if open_chains:
-        raise ValueError(f"{chain_line[open_chains[-1][0]]}: #if without #endif")
-    return branch_of_line, first_of, chain_of, parent_of, chain_line, marked, origin
+        raise ValueError(f"{chains.chain_line[open_chains[-1][0]]}: #if without #endif")
+    return chains, marked, origin
 
 
-def cl_view(path, lines):
-    """What cl.exe keeps of the file: the set of its lines still there, and
-    of the branches it takes."""
-    branch_of_line, first_of, chain_of, parent_of, chain_line, marked, origin = branches(lines)
+def cl_view(lines):
+    """The chains of the file, with the lines cl.exe keeps and the branches
+    it takes, from unifdef."""
+    chains, marked, origin = read_chains(lines)
     words = {w for line in marked if BRANCH.match(line) for w in WORD.findall(line)}
     options = [f"-D{name}={value}" for name, value in CL_DEFINED.items()]
     options += [f"-U{name}" for name in sorted(words) if name not in CL_DEFINED
@@ -180,9 +206,9 @@ def cl_view(path, lines):
     if len(kept) != len(marked) + 1:
         raise ValueError(f"unifdef gave {len(kept) - 1} lines for {len(marked)}")
     seen = {origin[i] for i, line in enumerate(kept[:-1]) if origin[i] is not None and line.strip()}
-    visible = {number for number, first in first_of.items() if first in seen}
-    taken = {int(line[len(MARK):]) for line in kept if line.startswith(MARK)}
-    return visible, taken, branch_of_line, chain_of, parent_of, chain_line
+    chains.visible = {number for number, first in chains.first_of.items() if first in seen}
+    chains.taken = {int(line[len(MARK):]) for line in kept if line.startswith(MARK)}
+    return chains
 
 
 def run(command, stdin=None, ok=(0,)):
@@ -196,8 +222,6 @@ def run(command, stdin=None, ok=(0,)):
 # lines), its flags (`[StartOfLine]`, `[UnClean='...']` for a token with a
 # line continuation in it) and where it starts.
 TOKEN = re.compile(r"(\w+) '(.*?)'\t(?: \[[^\]]*\])*\tLoc=<(.*?):(\d+):\d+>\n", re.S)
-LITERALS = ("numeric_constant", "char_constant", "string_literal", "wide_", "utf8_", "utf16_",
-            "utf32_", "header_name")
 
 
 def tokens_of(paths):
@@ -215,11 +239,11 @@ def tokens_of(paths):
         raise ValueError(f"read {len(records)} of the {dump.count(chr(9) + 'Loc=<')} tokens "
                          "clang's raw lexer gave")
     for kind, text, path, line in records:
-        if kind in ("comment", "unknown") and (kind == "comment" or not text.strip()):
+        if kind == "comment" or (kind == "unknown" and not text.strip()):
             continue
         if kind == "raw_identifier":
             kind = "id"
-        elif kind.startswith(LITERALS) or kind.endswith(("_literal", "_constant")):
+        elif kind.endswith(("_literal", "_constant")):
             kind = "literal"
         else:
             kind = "punct"
@@ -324,30 +348,17 @@ def problems(path, tokens):
     with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     try:
-        visible, taken, branch_of_line, chain_of, parent_of, chain_line = cl_view(path, lines)
+        chains = cl_view(lines)
     except ValueError as error:
         raise ValueError(f"{os.path.relpath(path, ROOT)}:{error}") from None
     found = []
 
     def report(line, kind, message):
-        if line in visible:
+        if line in chains.visible:
             found.append((line, f"{message}, in cl.exe's sight"))
-            return
-        if kind == SIGHT:
-            return
-        # The outermost branch that cl.exe skips: its chain must give cl.exe
-        # a branch of its own.
-        hidden, branch = None, branch_of_line.get(line)
-        while branch is not None:
-            if branch not in taken:
-                hidden = branch
-            branch = parent_of[branch]
-        if hidden is None:
-            return
-        chain = chain_of[hidden]
-        if not any(chain_of[b] == chain for b in taken):
-            found.append((line, f"{message}, with no branch for cl.exe in the #if chain of "
-                                f"line {chain_line[chain]}"))
+        elif kind == CODE and (chain := chains.chain_without_own_branch(line)) is not None:
+            found.append((line, f"{message}, hidden from cl.exe by the #if of line {chain}, "
+                                "whose chain has no branch for cl.exe"))
 
     directives(lines, tokens, report)
     code(tokens, report)
