@@ -27,6 +27,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -193,29 +194,49 @@ def read_chains(lines):
     return chains, marked, origin
 
 
-def cl_view(lines):
-    """The chains of the file, with the lines cl.exe keeps and the branches
-    it takes, from unifdef."""
-    chains, marked, origin = read_chains(lines)
-    words = {w for line in marked if BRANCH.match(line) for w in WORD.findall(line)}
+def cl_views(paths):
+    """For each file its lines and its chains, with the lines cl.exe keeps and
+    the branches it takes: one unifdef over marked copies of them all, with
+    every reserved name in their conditions that cl.exe does not define
+    undefined."""
+    read = {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        try:
+            read[path] = (lines, *read_chains(lines))
+        except ValueError as error:
+            raise ValueError(f"{os.path.relpath(path, ROOT)}:{error}") from None
+    words = {w for _, _, marked, _ in read.values() for line in marked if BRANCH.match(line)
+             for w in WORD.findall(line)}
     options = [f"-D{name}={value}" for name, value in CL_DEFINED.items()]
     options += [f"-U{name}" for name in sorted(words) if name not in CL_DEFINED
                 and (RESERVED.match(name) or name in CL_UNDEFINED)]
-    kept = run(["unifdef", "-b", "-k", *options], "".join(line + "\n" for line in marked),
-               ok=(0, 1)).split("\n")
-    if len(kept) != len(marked) + 1:
-        raise ValueError(f"unifdef gave {len(kept) - 1} lines for {len(marked)}")
-    seen = {origin[i] for i, line in enumerate(kept[:-1]) if origin[i] is not None and line.strip()}
-    chains.visible = {number for number, first in chains.first_of.items() if first in seen}
-    chains.taken = {int(line[len(MARK):]) for line in kept if line.startswith(MARK)}
-    return chains
-
-
-def run(command, stdin=None, ok=(0,)):
-    done = subprocess.run(command, input=stdin, capture_output=True, text=True)
-    if done.returncode not in ok:
-        raise ValueError(f"{' '.join(command[:2])} failed: {done.stderr.strip()}")
-    return done.stdout
+    views = {}
+    with tempfile.TemporaryDirectory() as scratch:
+        copies = {path: os.path.join(scratch, f"{i}.h") for i, path in enumerate(paths)}
+        for path, (_, _, marked, _) in read.items():
+            with open(copies[path], "w", encoding="utf-8") as f:
+                f.write("".join(line + "\n" for line in marked))
+        done = subprocess.run(["unifdef", "-m", "-b", "-k", *options, *copies.values()],
+                              capture_output=True, text=True)
+        if done.returncode not in (0, 1):
+            said = done.stderr.strip()
+            for path, copy in copies.items():
+                said = said.replace(copy, os.path.relpath(path, ROOT))
+            raise ValueError(f"unifdef failed: {said}")
+        for path, (lines, chains, marked, origin) in read.items():
+            with open(copies[path], encoding="utf-8") as f:
+                kept = f.read().split("\n")
+            if len(kept) != len(marked) + 1:
+                raise ValueError(f"{os.path.relpath(path, ROOT)}: unifdef gave {len(kept) - 1} "
+                                 f"lines for {len(marked)}")
+            seen = {origin[i] for i, line in enumerate(kept[:-1])
+                    if origin[i] is not None and line.strip()}
+            chains.visible = {n for n, first in chains.first_of.items() if first in seen}
+            chains.taken = {int(line[len(MARK):]) for line in kept if line.startswith(MARK)}
+            views[path] = (lines, chains)
+    return views
 
 
 # One token of the dump: its kind, its spelling (blanks and comments may span
@@ -342,15 +363,9 @@ def declared_static_or_extern(tokens, index):
 
 # --- judging what was found ------------------------------------------------------
 
-def problems(path, tokens):
+def problems(lines, chains, tokens):
     """(line, message) for each construct cl.exe would see, or that it may
     not see without a branch of its own in the same chain."""
-    with open(path, encoding="utf-8") as f:
-        lines = f.read().split("\n")
-    try:
-        chains = cl_view(lines)
-    except ValueError as error:
-        raise ValueError(f"{os.path.relpath(path, ROOT)}:{error}") from None
     found = []
 
     def report(line, kind, message):
@@ -373,7 +388,8 @@ def scan(paths):
         tokens = {}
         for part in pool.map(tokens_of, chunks):
             tokens.update(part)
-        return dict(zip(paths, pool.map(lambda p: problems(p, tokens[p]), paths)))
+        views = cl_views(paths)
+        return {path: problems(*views[path], tokens[path]) for path in paths}
 
 
 def core_files():
