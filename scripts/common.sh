@@ -108,7 +108,8 @@ version_at_least() {
 package_present() {
   case "$1" in
   clang) command -v clang++ >/dev/null 2>&1 ;;
-  g++ | cmake | make | ccache | clang-format | python3) command -v "$1" >/dev/null 2>&1 ;;
+  g++ | cmake | make | ccache | clang-format | python3 | npm) command -v "$1" >/dev/null 2>&1 ;;
+  nodejs) command -v node >/dev/null 2>&1 ;;
   libgtest-dev) [[ -f /usr/include/gtest/gtest.h ]] || dpkg_installed libgtest-dev ;;
   librust-cc-dev) compgen -G "$DEBIAN_CRATES/cc-1.*/Cargo.toml" >/dev/null ;;
   librust-trybuild-dev) compgen -G "$DEBIAN_CRATES/trybuild-*/Cargo.toml" >/dev/null ;;
