@@ -28,6 +28,9 @@ const DESCRIPTION: &str = "dirs core\n\
                            cost core/w.cpp 10\n\
                            source-overhead 0\n";
 
+/// The unity files expected: each one's sources, and whether it is cold.
+type Files = &'static [(&'static str, bool)];
+
 #[test]
 fn unity_files_hold_balanced_shares_in_path_order() {
     let root = env::temp_dir().join(format!("quarlo-unity-split-{}", std::process::id()));
@@ -39,7 +42,7 @@ fn unity_files_hold_balanced_shares_in_path_order() {
     }
     let description = description::read(&root, DESCRIPTION);
     // (jobs, cold sources split off, each file's sources and whether cold)
-    let cases: [(&str, bool, &[(&str, bool)]); 6] = [
+    let cases: [(&str, bool, Files); 6] = [
         ("1", true, &[("w x y z", false)]),
         ("2", false, &[("w x", false), ("y z", false)]),
         ("2", true, &[("x y z", false), ("w", true)]),
