@@ -13,23 +13,12 @@ Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
-namespace {
-
-// The span of the first or the last token that a none-delimited group holds,
-// through nested ones; the group's own when it holds none.
-Span held_token_span(const TokenTree& group, bool last) {
-  const TokenTree* t = &group;
-  while (t->is_group(Delimiter::None) && !t->stream().is_empty())
-    t = last ? &t->stream().back() : &t->stream().front();
-  return t->span();
-}
-
-}  // namespace
-
 Error error_at(const Cursor& at, Text message) {
   const TokenTree* t = at.peek();
   if (t == nullptr || !t->is_group(Delimiter::None)) return Error::at(at.span(), message);
-  return Error(held_token_span(*t, false), held_token_span(*t, true), message);
+  Cursor held = at.fragment_contents();
+  if (held.eof()) return Error::at(t->span(), message);
+  return Error(held.span(), held.peek(held.remaining() - 1)->span(), message);
 }
 
 Error expected(const Cursor& at, Text what) {
