@@ -1,5 +1,6 @@
-// Shared pieces of the parse layer: a parsed value with the cursor after it,
-// and the error values that name what was expected at a token.
+// Shared pieces of the parse layer: the error values that blame a token or
+// name what was expected there, the steps that expect one token, the
+// attribute skipper and the one reader of comma-separated lists.
 #pragma once
 
 #include <cstdint>
