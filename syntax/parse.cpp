@@ -58,27 +58,21 @@ Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
   return c;
 }
 
-Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style) {
+Maybe<Cursor> attribute_end(const Cursor& at, bool outer, bool inner) {
   auto pound = at.punct('#');
   if (!pound) return nothing;
   Cursor c = pound->rest;
-  if (style == AttrStyle::Inner) {
-    auto bang = c.punct('!');
-    if (!bang) return nothing;
-    c = bang->rest;
-  }
+  auto bang = c.punct('!');
+  if (bang ? !inner : !outer) return nothing;
+  if (bang) c = bang->rest;
   auto bracket = c.group(Delimiter::Bracket);
   if (!bracket) return nothing;
   return bracket->after;
 }
 
 Cursor skip_attributes(Cursor at, bool inner_too) {
-  while (true) {
-    Maybe<Cursor> end = attribute_end(at, AttrStyle::Outer);
-    if (!end && inner_too) end = attribute_end(at, AttrStyle::Inner);
-    if (!end) return at;
-    at = *end;
-  }
+  while (auto end = attribute_end(at, true, inner_too)) at = *end;
+  return at;
 }
 
 Result<TreeStep> expect_ident(const Cursor& at) {
