@@ -51,16 +51,16 @@ STEP_NAMES = ("cc", "build script", "its run", "crate")
 UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);", re.S)
 
 
-def step_times(target):
-    """Seconds of each of STEPS in the build of `target`, from the report of
-    `cargo build --timings` (None where it has no such step)."""
+def step_times(target, steps=STEPS):
+    """Seconds of each of `steps` in the build of `target`, from the report
+    of `cargo build --timings` (None where it has no such step)."""
     try:
         with open(os.path.join(target, "cargo-timings", "cargo-timing.html")) as f:
             units = json.loads(UNIT_DATA.search(f.read()).group(1))
     except (OSError, AttributeError, ValueError):
         return None
     found = {(u["name"], u.get("target", "").strip()): u["duration"] for u in units}
-    return [found.get(step) for step in STEPS]
+    return [found.get(step) for step in steps]
 
 
 def build(side, jobs, base=None):
@@ -80,11 +80,14 @@ def build(side, jobs, base=None):
     return result
 
 
-def step_line(label, samples):
-    """The median of each step over the runs of one side."""
+def step_line(label, samples, names=STEP_NAMES):
+    """The median of each step over the runs of one side (`names` the steps
+    reported, in the order of STEPS)."""
     parts = []
     for i, name in enumerate(STEP_NAMES):
         times = [steps[i] for steps in samples if steps and steps[i] is not None]
+        if name not in names:
+            continue
         if times:
             parts.append(f"{name} {statistics.median(times):.2f} s")
     return f"   {label} steps (medians, cargo --timings): " + ", ".join(parts)
