@@ -112,8 +112,9 @@ def recording_root():
     """The product's crate root with each macro's bridge call recorded."""
     with open(os.path.join(ROOT, "src", "lib.rs"), encoding="utf-8") as f:
         source = f.read()
-    source = re.sub(r'#\[path = "([^"]*)"\]',
-                    lambda m: f'#[path = {json.dumps(os.path.normpath(os.path.join(ROOT, "src", m.group(1))))}]',
+    # Paths the crate root names relative to its own folder, made absolute.
+    source = re.sub(r'(#\[path = |include_str!\()"([^"]*)"',
+                    lambda m: m.group(1) + json.dumps(os.path.normpath(os.path.join(ROOT, "src", m.group(2)))),
                     source)
     pieces, last, names = [], 0, []
     for call in re.finditer(r"\bbridge::expand\(", source):
