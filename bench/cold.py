@@ -167,8 +167,16 @@ def cold_sources():
     return {line[0] for line in harness.core_build().get("cold", [])}
 
 
-# The lines of a source that its `#include`-only copy keeps.
+# The lines of a source that its `#include`-only copy keeps: the `#include`
+# lines and the conditions around them, but for the tables (`.def`) that a
+# source includes inside its own code.
 INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
+
+
+def include_lines(lines):
+    return (line for line in lines
+            if line.startswith(INCLUDE_DIRECTIVES) and not line.rstrip().endswith('.def"'))
+
 
 # About what g++ runs in a hundredth of a second (the four unity files at
 # 9a8daa0: 24,542M instructions in 8.13 s of user time on a quiet machine):
@@ -202,7 +210,7 @@ def source_costs(cxx="g++"):
         with open(path) as f, open(includes_only, "w") as out:
             # The `#include` lines and the conditions around them (a system
             # header included only where the system has it).
-            out.writelines(line for line in f if line.startswith(INCLUDE_DIRECTIVES))
+            out.writelines(include_lines(f))
         level = [cold_level] if src in cold else []
         compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{i}.o")]
         commands.append((compile_ + [path], os.path.join(work, f"whole_{i}")))
