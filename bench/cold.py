@@ -12,9 +12,9 @@ printed for each side, and with a base the build script's compile is
 compared between the two.
 
 `python3 bench/cold.py costs` measures what each C++ source adds to the
-compile of a unity file, in instructions (cachegrind, four compiles at a
-time, about ten minutes), and prints the `cost` lines of core-build.txt,
-which build.rs balances its unity files with.
+compile of the unity file that holds it, in instructions (cachegrind, four
+compiles at a time, about ten minutes), and prints the `cost` lines of
+core-build.txt, which build.rs balances its unity files with.
 """
 
 import glob
@@ -167,64 +167,68 @@ def cold_sources():
     return {line[0] for line in harness.core_build().get("cold", [])}
 
 
-# The lines of a source that its `#include`-only copy keeps: the `#include`
-# lines and the conditions around them, but for the tables (`.def`) that a
-# source includes inside its own code.
-INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
-
-
-def include_lines(lines):
-    return (line for line in lines
-            if line.startswith(INCLUDE_DIRECTIVES) and not line.rstrip().endswith('.def"'))
-
-
 # About what g++ runs in a hundredth of a second (the four unity files at
 # 9a8daa0: 24,542M instructions in 8.13 s of user time on a quiet machine):
 # the `cost` lines keep their unit, counted instead of timed.
 INSTRUCTIONS_PER_HUNDREDTH = 30_000_000
 
 
+def core_sources():
+    """The core's sources, relative to the repository, in path order."""
+    root = harness.REPO
+    return sorted(
+        os.path.relpath(path, root).replace(os.sep, "/")
+        for folder in harness.core_build()["dirs"][0]
+        for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
+    )
+
+
 def source_costs(cxx="g++"):
-    """Each source's compile less that of its `#include` lines alone, in
+    """What each source adds to the unity file that holds it, in
     instructions (cachegrind, exact on a loaded machine) scaled to
-    hundredths of a second, as the `cost` lines of core-build.txt; the cold
-    sources at the level build.rs builds them at."""
+    hundredths of a second, as the `cost` lines of core-build.txt: the hot
+    sources in one file at the core level and the cold ones in one at the
+    cold level, as a two-job build makes them, each file counted whole and
+    once without each of its sources. A source's cost is what the file
+    loses without it, so the instantiations and inline functions its
+    neighbours share with it are counted once, in the file, not in every
+    source that uses them."""
     from concurrent.futures import ThreadPoolExecutor
 
     import core_compile
 
     root = harness.REPO
-    sources = sorted(
-        os.path.relpath(path, root)
-        for folder in harness.core_build()["dirs"][0]
-        for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
-    )
     work = os.path.join(harness.GEN, "costs")
     os.makedirs(work, exist_ok=True)
     cold = cold_sources()
     flags, cold_level = core_flags()
+    sources = core_sources()
+    files = {
+        "hot": ([src for src in sources if src not in cold], []),
+        "cold": ([src for src in sources if src in cold], [cold_level]),
+    }
     commands = []
-    for i, src in enumerate(sources):
-        path = os.path.join(root, src)
-        includes_only = os.path.join(work, f"includes_only_{i}.cpp")
-        with open(path) as f, open(includes_only, "w") as out:
-            # The `#include` lines and the conditions around them (a system
-            # header included only where the system has it).
-            out.writelines(include_lines(f))
-        level = [cold_level] if src in cold else []
-        compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{i}.o")]
-        commands.append((compile_ + [path], os.path.join(work, f"whole_{i}")))
-        commands.append((compile_ + [includes_only], os.path.join(work, f"headers_{i}")))
+    for name, (members, level) in files.items():
+        for left_out in [None] + members:
+            tag = f"{name}_{members.index(left_out) if left_out else 'all'}"
+            unit = os.path.join(work, f"{tag}.cpp")
+            with open(unit, "w") as out:
+                out.writelines(f'#include "{src}"\n' for src in members if src != left_out)
+            compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{tag}.o")]
+            commands.append(((name, left_out), (compile_ + [unit], os.path.join(work, tag))))
 
     def count(command):
-        return core_compile.instructions(*command)
+        return core_compile.instructions(*command[1])
 
     with ThreadPoolExecutor(core_compile.PARALLEL) as pool:
-        counts = list(pool.map(count, commands))
-    for i, src in enumerate(sources):
-        whole, headers = counts[2 * i], counts[2 * i + 1]
-        cost = max(round((whole - headers) / INSTRUCTIONS_PER_HUNDREDTH), 2)
-        print(f"cost {src} {cost}  # {whole / 1e6:,.0f}M, headers {headers / 1e6:,.0f}M", flush=True)
+        counts = dict(zip((key for key, _ in commands), pool.map(count, commands)))
+    for name, (members, _) in files.items():
+        whole = counts[(name, None)]
+        print(f"# {name}: {len(members)} sources, {whole / 1e6:,.0f}M", flush=True)
+        for src in members:
+            added = whole - counts[(name, src)]
+            cost = max(round(added / INSTRUCTIONS_PER_HUNDREDTH), 1)
+            print(f"cost {src} {cost}  # {added / 1e6:,.0f}M", flush=True)
 
 
 if __name__ == "__main__":
