@@ -34,13 +34,19 @@ REFERENCE = os.path.join(harness.BENCH, "reference-macro")
 
 
 def reference_available():
-    if not os.path.isdir(DEBIAN_REGISTRY):
-        return False
-    entries = os.listdir(DEBIAN_REGISTRY)
-    return all(
+    """Whether Debian's crates of the reference are there; says what to
+    install when not."""
+    entries = os.listdir(DEBIAN_REGISTRY) if os.path.isdir(DEBIAN_REGISTRY) else []
+    found = all(
         any(entry.startswith(prefix) for entry in entries)
         for prefix in ("syn-1.", "quote-1.", "proc-macro2-1.")
     )
+    if not found:
+        harness.fail(
+            "Debian's syn 1, quote and proc-macro2 are missing: "
+            "apt-get install librust-syn-dev librust-quote-dev librust-proc-macro2-dev"
+        )
+    return found
 
 
 # The steps of the macros crate's build that `cargo build --timings` reports,
@@ -102,10 +108,6 @@ def measure(runs, base_rev=None):
         commit, base = harness.extract(base_rev)
         say(f"   and against the macros crate at {commit}")
     if not reference_available():
-        harness.fail(
-            "Debian's syn 1, quote and proc-macro2 are missing: "
-            "apt-get install librust-syn-dev librust-quote-dev librust-proc-macro2-dev"
-        )
         return None
     results = {}
     # The targets against the reference, the same at both job counts.
