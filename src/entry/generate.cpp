@@ -38,8 +38,6 @@ constexpr FixedText BUILD_LOCAL = "build_local ( :: core :: default :: Default :
 constexpr FixedText EXPECT_BLOCK_ON = ". expect ( \"Failed building the Runtime\" ) . block_on";
 constexpr FixedText FELL_THROUGH = ":: core :: panic ! ( \"fell through checks\" )";
 constexpr FixedText COMPILE_ERROR = ":: core :: compile_error !";
-constexpr FixedText CFG_ALL_EMPTY = "# [ cfg ( all ( ) ) ]";
-constexpr FixedText CFG_NOT_ALL_EMPTY = "# [ cfg ( not ( all ( ) ) ) ]";
 constexpr FixedText TEST_ATTRIBUTE = "# [ :: core :: prelude :: v1 :: test ]";
 constexpr FixedText LET_BODY = "let body = async";
 constexpr FixedText PIN = ":: pin !";
@@ -151,28 +149,25 @@ void write_gate_errors(TokenBuilder& out, const CfgGates& gates) {
   }
 }
 
-// `#[cfg(all(CHECKS))]`, or with `negated` `#[cfg(not(all(CHECKS)))]`: the
-// attribute on the block that runs the body, and on the one that never runs.
-void write_cfg_all(TokenBuilder& out, const TokenStream& checks, bool negated, Span end) {
-  if (checks.is_empty()) {
-    if (negated) {
-      out.text(CFG_NOT_ALL_EMPTY, end);
-    } else {
-      out.text(CFG_ALL_EMPTY, end);
-    }
-    return;
+// `( all ( CHECKS ) )`: what both cfg attributes test, built once for the
+// two (a group is shared, not copied).
+TokenTree all_checks(const TokenStream& checks, Span end) {
+  TokenBuilder all;
+  all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
+  return TokenTree::group(Delimiter::Parenthesis, all.finish(), end);
+}
+
+// `#[cfg ALL]`, or with `negated` `#[cfg(not ALL)]`: the attribute on the
+// block that runs the body, and on the one that never runs.
+void write_cfg(TokenBuilder& out, const TokenTree& all, bool negated, Span end) {
+  TokenBuilder attr;
+  attr.ident("cfg", end);
+  if (negated) {
+    attr.group(Delimiter::Parenthesis, TokenBuilder().ident("not", end).tree(all), end);
+  } else {
+    attr.tree(all);
   }
-  out.text(POUND, end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
-    attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
-      TokenBuilder all;
-      all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
-      if (negated) {
-        cfg.ident("not", end).group(Delimiter::Parenthesis, all, end);
-      } else {
-        cfg.splice(all.finish());
-      }
-    });
-  });
+  out.punct('#', host::Spacing::Alone, end).group(Delimiter::Bracket, attr, end);
 }
 
 // `{ return BUILDER.enable_all().build().expect("…").block_on(body); }` under
@@ -184,9 +179,9 @@ void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream
                        const FinalConfig& config, const CfgGates& gates, TailSpans tail) {
   const Span call = Span::call_site();
   const Span end = tail.end;
-  const TokenStream checks = joined_checks(gates.checks, end);
+  const TokenTree all = all_checks(joined_checks(gates.checks, end), end);
   const bool never = returns_never(input);
-  write_cfg_all(out, checks, false, end);
+  write_cfg(out, all, false, end);
   out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
     block.stream().reserve(BLOCK_TREES);
     if (!never) block.ident("return", end);
@@ -201,7 +196,7 @@ void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
     if (!never) block.text(SEMICOLON, end);
   });
-  write_cfg_all(out, checks, true, end);
+  write_cfg(out, all, true, end);
   out.group(Delimiter::Brace, end, [&](TokenBuilder& block) { block.text(FELL_THROUGH, end); });
 }
 
