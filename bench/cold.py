@@ -216,8 +216,9 @@ def source_costs(cxx="g++"):
             unit = os.path.join(work, f"{tag}.cpp")
             with open(unit, "w") as out:
                 out.writelines(f'#include "{src}"\n' for src in members if src != left_out)
-            compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{tag}.o")]
-            commands.append(((name, left_out), (compile_ + [unit], os.path.join(work, tag))))
+            obj = os.path.join(work, f"{tag}.o")
+            compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", obj, unit]
+            commands.append(((name, left_out), (compile_, os.path.join(work, tag))))
 
     def count(command):
         return core_compile.instructions(*command[1])

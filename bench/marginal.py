@@ -59,7 +59,8 @@ def rebuild(side, jobs, source=None):
     if not cleaned.ok:
         return cleaned
     result = harness.run_timed(command(side, jobs, source, "build", "--timings"), env=env)
-    result.steps = cold.step_times(target, (REFERENCE_STEP,) if side == "reference" else cold.STEPS)
+    steps = (REFERENCE_STEP,) if side == "reference" else cold.STEPS
+    result.steps = cold.step_times(target, steps)
     return result
 
 
@@ -67,7 +68,8 @@ def reference_line(samples):
     times = [t for t in samples if t is not None]
     if not times:
         return "   reference rebuild steps: none reported"
-    return f"   reference rebuild steps (medians, cargo --timings): crate {statistics.median(times):.2f} s"
+    median = statistics.median(times)
+    return f"   reference rebuild steps (medians, cargo --timings): crate {median:.2f} s"
 
 
 def measure(runs, base_rev=None):
