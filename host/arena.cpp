@@ -2,9 +2,12 @@
 // a block, release to a mark.
 #include "host/arena.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "host/abort.h"
 
 #ifdef QUARLO_FAULT_INJECTION
 // Test builds of the core only (defined by the fault-injection tests): counts
@@ -70,6 +73,8 @@ void* arena_allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
+  // Past this no block is large enough, and rounding up could wrap.
+  if (size > SIZE_MAX / 2) throw std::bad_alloc();
   size = (size + 7) & ~size_t{7};
   Arena& a = arena;
   if (a.current == nullptr || a.current->size - a.used < size) {
@@ -103,8 +108,15 @@ void arena_release(ArenaMark mark) {
 }
 
 void* list_grow(RawList& list, size_t size, size_t n) {
+  // A list's length and capacity are 32 bits: past that a list fails, and
+  // no buffer is asked for whose size in bytes wraps.
+  constexpr size_t MOST = UINT32_MAX;
+  if (n > MOST - list.len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
+  size_t needed = list.len + n;
   size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
-  if (capacity < list.len + n) capacity = list.len + n;
+  if (capacity > MOST) capacity = MOST;
+  if (capacity < needed) capacity = needed;
+  if (capacity > (SIZE_MAX - sizeof(ListHeader)) / size) throw std::bad_alloc();
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   header->capacity = static_cast<uint32_t>(capacity);

@@ -11,6 +11,9 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+using host::nothing;
+
 enum class AttrStyle : uint8_t { Outer, Inner };
 
 struct Attribute {

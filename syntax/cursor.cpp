@@ -6,6 +6,10 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+using host::nothing;
+using host::Text;
+
 Maybe<CursorPair> Cursor::single_token_fragment() const {
   if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
   Cursor inner(pos_->stream(), pos_->span());

@@ -14,15 +14,17 @@
 #include <cstddef>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::syntax {
 
 using host::Delimiter;
 using host::List;
+using host::Maybe;
 using host::Spacing;
 using host::Span;
+using host::Text;
 using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;

@@ -4,7 +4,7 @@
 #include "syntax/expr.h"
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/expr_internal.h"
 #include "syntax/keywords.h"
 #include "syntax/literal.h"
@@ -12,6 +12,10 @@
 #include "syntax/types.h"
 
 namespace quarlo::syntax::expr_detail {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 struct BinaryOp {

@@ -22,6 +22,8 @@
 
 namespace quarlo::syntax::expr_detail {
 
+using host::Maybe;
+
 // Binding strength of binary operators, weakest first.
 enum class Prec : uint8_t {
   Any,

@@ -4,11 +4,15 @@
 #include <cstddef>
 
 #include "host/maybe.h"
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "syntax/error.h"
 #include "syntax/utf8.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }

@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::Text;
 
 enum class LiteralKind : uint8_t {
   Str,      // "…", r#"…"#

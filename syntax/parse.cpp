@@ -2,10 +2,12 @@
 #include "syntax/parse.h"
 
 #include "host/text.h"
-#include "host/text_view.h"
+#include "host/text_builder.h"
 #include "syntax/keywords.h"
 
 namespace quarlo::syntax {
+
+using host::Text;
 
 Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");

@@ -2,11 +2,14 @@
 // and the error values that name what was expected at a token.
 #pragma once
 
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 
 namespace quarlo::syntax {
+
+using host::nothing;
+using host::Text;
 
 // A parsed value and the cursor just past it.
 template <typename T>

@@ -9,6 +9,10 @@
 #include "syntax/types.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 // `::` followed by something other than `<`: the path goes on.

@@ -10,6 +10,9 @@
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
 namespace {
 
 // Every reader fills the node it is given and returns the cursor after it.

@@ -5,6 +5,10 @@
 #include "host/maybe.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::Nothing;
+using host::nothing;
 namespace {
 
 // `self`, not the start of a path such as `self::T`.

@@ -11,6 +11,10 @@
 #include "syntax/path.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 // `(…)` of a function pointer: types, optionally named, and a last `...`.

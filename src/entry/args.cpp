@@ -3,7 +3,7 @@
 // values that are not literals.
 #include "src/entry/args.h"
 
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "src/entry/lowercase.h"
 
 namespace quarlo::entry {

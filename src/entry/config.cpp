@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "host/tokens.h"
 #include "src/entry/values.h"
 

@@ -5,14 +5,17 @@
 #include <cstdint>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "syntax/error.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {
 
+using host::Maybe;
+using host::nothing;
 using host::Span;
+using host::Text;
 using host::TokenStream;
 using host::TokenTree;
 using syntax::Error;

@@ -7,6 +7,7 @@
 namespace quarlo::entry {
 
 using host::Delimiter;
+using host::Maybe;
 using host::Spacing;
 using host::TokenTree;
 using syntax::Status;

@@ -2,7 +2,7 @@
 // final-sigma rule looking at the cased letters around each capital sigma.
 #include "src/entry/lowercase.h"
 
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "syntax/utf8.h"
 
 namespace quarlo::entry {

@@ -3,7 +3,7 @@
 #include "src/entry/values.h"
 
 #include "host/maybe.h"
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
@@ -11,6 +11,9 @@
 #include "syntax/xid.h"
 
 namespace quarlo::entry {
+
+using host::Maybe;
+using host::Text;
 namespace {
 
 using syntax::LiteralKind;

@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "src/entry/config.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {
 
+using host::Text;
 using host::TokenTree;
 
 // An integer literal as an unsigned 64-bit count; its suffix is ignored.
