@@ -116,7 +116,7 @@ pub(super) struct Tables {
 impl Tables {
     pub(super) fn new() -> Self {
         Tables {
-            origins: vec![Origin::new(Span::call_site(), None, (ASCII.as_ptr(), 0))],
+            origins: vec![Origin::new(Span::call_site(), None, (std::ptr::null(), 0))],
             texts: Texts::new(),
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
@@ -204,21 +204,12 @@ impl Tables {
         for tree in trees {
             // A tree's span handle is the origin pushed for it here.
             let handle = self.origins.len() as u32;
-            let (record, origin) = match tree {
+            // The record's kind and flag, its group handle, and its origin.
+            let (kind, flag, group, origin) = match tree {
                 TokenTree::Ident(ident) => {
                     let text = self.texts.add(&ident);
-                    let record = InToken {
-                        kind: IDENT,
-                        flag: 0,
-                        span: handle,
-                        handle: 0,
-                        text: text.0,
-                        len: text.1,
-                    };
-                    (
-                        record,
-                        Origin::new(ident.span(), Some(Leaf::Ident(ident)), text),
-                    )
+                    let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
+                    (IDENT, 0, 0, origin)
                 }
                 TokenTree::Punct(punct) => {
                     let ch = punct.as_char() as usize;
@@ -228,39 +219,19 @@ impl Tables {
                             punct.as_char()
                         );
                     }
-                    let text = (&ASCII[ch] as *const u8, 1);
-                    let record = InToken {
-                        kind: PUNCT,
-                        flag: if punct.spacing() == Spacing::Joint {
-                            JOINT
-                        } else {
-                            ALONE
-                        },
-                        span: handle,
-                        handle: 0,
-                        text: text.0,
-                        len: 1,
+                    let flag = if punct.spacing() == Spacing::Joint {
+                        JOINT
+                    } else {
+                        ALONE
                     };
-                    (
-                        record,
-                        Origin::new(punct.span(), Some(Leaf::Punct(punct)), text),
-                    )
+                    let text = (&ASCII[ch] as *const u8, 1);
+                    let origin = Origin::new(punct.span(), Some(Leaf::Punct(punct)), text);
+                    (PUNCT, flag, 0, origin)
                 }
                 TokenTree::Literal(literal) => {
                     let text = self.texts.add(&literal);
-                    let record = InToken {
-                        kind: LITERAL,
-                        flag: 0,
-                        span: handle,
-                        handle: 0,
-                        text: text.0,
-                        len: text.1,
-                    };
-                    let span = literal.span();
-                    (
-                        record,
-                        Origin::new(span, Some(Leaf::Literal(literal)), text),
-                    )
+                    let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
+                    (LITERAL, 0, 0, origin)
                 }
                 TokenTree::Group(group) => {
                     let flag = match group.delimiter() {
@@ -269,21 +240,20 @@ impl Tables {
                         Delimiter::Bracket => BRACKET,
                         Delimiter::None => NO_DELIMITER,
                     };
-                    let origin = Origin::new(group.span(), None, (ASCII.as_ptr(), 0));
+                    let origin = Origin::new(group.span(), None, (std::ptr::null(), 0));
                     self.groups.push((group, handle));
-                    let record = InToken {
-                        kind: GROUP,
-                        flag,
-                        span: handle,
-                        handle: (self.groups.len() - 1) as u32,
-                        text: std::ptr::null(),
-                        len: 0,
-                    };
-                    (record, origin)
+                    (GROUP, flag, (self.groups.len() - 1) as u32, origin)
                 }
             };
+            out.push(InToken {
+                kind,
+                flag,
+                span: handle,
+                handle: group,
+                text: origin.text,
+                len: origin.len,
+            });
             self.origins.push(origin);
-            out.push(record);
         }
         out
     }
