@@ -22,7 +22,9 @@ static ASCII: [u8; 128] = {
 };
 
 /// A leaf the compiler sent, kept to go back as the very tree received.
-/// None of its kinds owns anything, so a table of them drops at once.
+/// On current compilers none of its kinds owns anything, so a table of them
+/// drops at once (older ones, the declared 1.63 among them, hold a literal
+/// as a handle that the compiler drops).
 #[derive(Clone)]
 pub(super) enum Leaf {
     Ident(Ident),
@@ -43,9 +45,6 @@ pub(super) struct Origin {
     /// `located_at` is a round trip to the compiler.
     made: Cell<Option<Span>>,
 }
-
-// Nothing to drop a leaf: the call's tables go in one step.
-const _: () = assert!(!std::mem::needs_drop::<Origin>());
 
 impl Origin {
     #[inline(always)]
