@@ -23,8 +23,8 @@ static ASCII: [u8; 128] = {
 
 /// A leaf the compiler sent, kept to go back as the very tree received.
 /// On current compilers none of its kinds owns anything, so a table of them
-/// drops at once (older ones, the declared 1.63 among them, hold a literal
-/// as a handle that the compiler drops).
+/// drops at once (older ones, the declared 1.63 among them, hold leaves as
+/// handles that need dropping).
 #[derive(Clone)]
 pub(super) enum Leaf {
     Ident(Ident),
