@@ -73,18 +73,20 @@ void* arena_allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
-  // Past this no block is large enough, and rounding up could wrap.
-  if (size > SIZE_MAX / 2) throw std::bad_alloc();
-  size = (size + 7) & ~size_t{7};
   Arena& a = arena;
+  // What is left of a block is a multiple of 8, so `size` fits when its
+  // rounded size does; compared before rounding, which could wrap.
   if (a.current == nullptr || a.current->size - a.used < size) {
-    Block* block = new_block(size > BLOCK_SIZE ? size : BLOCK_SIZE);
+    // Past this no block is large enough.
+    if (size > SIZE_MAX / 2) throw std::bad_alloc();
+    size_t rounded = (size + 7) & ~size_t{7};
+    Block* block = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
     block->previous = a.current;
     a.current = block;
     a.used = 0;
   }
   void* p = a.current->bytes() + a.used;
-  a.used += size;
+  a.used += (size + 7) & ~size_t{7};
   return p;
 }
 
@@ -116,7 +118,11 @@ void* list_grow(RawList& list, size_t size, size_t n) {
   size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
   if (capacity > MOST) capacity = MOST;
   if (capacity < needed) capacity = needed;
-  if (capacity > (SIZE_MAX - sizeof(ListHeader)) / size) throw std::bad_alloc();
+  // The bytes cannot wrap for an element of at most LARGE bytes (every
+  // element on a 64-bit host), so only a larger one pays for the division.
+  constexpr size_t ROOM = SIZE_MAX - sizeof(ListHeader);
+  constexpr size_t LARGE = ROOM / MOST;
+  if (size > LARGE && capacity > ROOM / size) throw std::bad_alloc();
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   header->capacity = static_cast<uint32_t>(capacity);

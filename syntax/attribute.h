@@ -2,8 +2,6 @@
 // item where it is one, and printed back with their own trees and spans.
 #pragma once
 
-#include <cstdint>
-
 #include "host/maybe.h"
 #include "syntax/meta.h"
 #include "syntax/parse.h"
@@ -13,8 +11,6 @@ namespace quarlo::syntax {
 
 using host::Maybe;
 using host::nothing;
-
-enum class AttrStyle : uint8_t { Outer, Inner };
 
 struct Attribute {
   AttrStyle style = AttrStyle::Outer;

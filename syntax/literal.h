@@ -50,11 +50,7 @@ struct IntValue {
   uint64_t value = 0;
   Text suffix;
 };
-struct IntParse {
-  Maybe<IntValue> value;
-  Text error;  // set when `value` is empty
-};
-IntParse int_literal_value(Text text);
+Result<IntValue, Text> int_literal_value(Text text);
 
 // Where callers ask for a literal: one literal token, `true` or `false`, a
 // `-` directly followed by a number literal (joined into one literal `-N`
