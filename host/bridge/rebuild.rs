@@ -286,3 +286,49 @@ pub(super) fn rebuild(
     check.finish();
     open.level.finish(&mut trees)
 }
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+    use std::panic::catch_unwind;
+
+    #[test]
+    fn record_texts_are_whole_characters_of_the_result() {
+        // "aé€b": `é` is two bytes (1..3), `€` three (3..6).
+        let text = "aé€b".as_bytes();
+        let whole: &[(usize, usize, &str)] = &[
+            (0, 1, "a"),
+            (1, 2, "é"),
+            (1, 5, "é€"),
+            (3, 4, "€b"),
+            (6, 1, "b"),
+            (7, 0, ""),
+        ];
+        for &(at, len, expected) in whole {
+            for valid in [true, false] {
+                assert_eq!(record_text(text, valid, at, len), expected, "{at}..+{len}");
+            }
+        }
+        // Records that start or end inside a character, in a text that is
+        // valid UTF-8 as a whole, and a text that is not.
+        let cut: &[(&[u8], usize, usize)] = &[
+            (text, 0, 2),
+            (text, 2, 1),
+            (text, 3, 2),
+            (text, 4, 3),
+            (b"a\xffb", 1, 1),
+        ];
+        for &(text, at, len) in cut {
+            let valid = std::str::from_utf8(text).is_ok();
+            let message = catch_unwind(|| record_text(text, valid, at, len))
+                .err()
+                .and_then(|panic| panic.downcast::<String>().ok())
+                .map(|message| *message)
+                .unwrap_or_default();
+            assert!(
+                message.contains("has text that is not UTF-8"),
+                "{at}..+{len}: {message}"
+            );
+        }
+    }
+}
