@@ -115,7 +115,7 @@ void run_ffi(benchmark::State& state, uint32_t row, const std::string& args_text
   for (auto _ : state) {
     QuarloOutput out;
     int status = quarlo_expand(row, args_records, item_records, QuarloUnicodeVersion{17, 0, 0},
-                               &host, &RecordHost::open_group, &out);
+                               &host, &RecordHost::open_group, &RecordHost::leaf_text, &out);
     out_records = out.len;
     if (status != QUARLO_OK) {
       std::string message(out.message != nullptr ? out.message : "", out.message_len);

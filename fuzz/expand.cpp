@@ -113,9 +113,11 @@ Expansion expand(uint32_t row, const TokenStream& args, const TokenStream& item,
   QuarloInStream item_records = compiler.add(item);
   QuarloOutput out{};
   Expansion result;
-  result.status = quarlo_expand(row, arg_records, item_records, QuarloUnicodeVersion{17, 0, 0},
-                                &compiler, &test::RecordHost::open_group, &out);
+  result.status =
+      quarlo_expand(row, arg_records, item_records, QuarloUnicodeVersion{17, 0, 0}, &compiler,
+                    &test::RecordHost::open_group, &test::RecordHost::leaf_text, &out);
   FUZZ_CHECK(!compiler.asked_unknown(), "open of an unknown group handle");
+  FUZZ_CHECK(!compiler.asked_text(), "a leaf's text asked for, which its record carries");
   result.groups_opened = compiler.opened();
   result.open_refused = compiler.refused();
   if (result.status == QUARLO_OK) {

@@ -103,6 +103,22 @@ pub(crate) type OpenGroup =
     extern "C" fn(context: *mut std::ffi::c_void, handle: u32, out: *mut InStream) -> i32;
 #[repr(C)]
 #[derive(Clone, Copy)]
+pub(crate) struct LeafTextOut {
+    pub(crate) text: *const u8,
+    pub(crate) len: usize,
+}
+#[cfg(target_pointer_width = "64")]
+const _: () = assert!(std::mem::size_of::<LeafTextOut>() == 16);
+#[cfg(target_pointer_width = "64")]
+const _: () = assert!(std::mem::align_of::<LeafTextOut>() == 8);
+#[cfg(target_pointer_width = "32")]
+const _: () = assert!(std::mem::size_of::<LeafTextOut>() == 8);
+#[cfg(target_pointer_width = "32")]
+const _: () = assert!(std::mem::align_of::<LeafTextOut>() == 4);
+pub(crate) type LeafText =
+    extern "C" fn(context: *mut std::ffi::c_void, span: u32, out: *mut LeafTextOut) -> i32;
+#[repr(C)]
+#[derive(Clone, Copy)]
 pub(crate) struct UnicodeVersion {
     pub(crate) major: u8,
     pub(crate) minor: u8,
@@ -118,6 +134,7 @@ extern "C" {
         unicode: UnicodeVersion,
         context: *mut std::ffi::c_void,
         open_group: OpenGroup,
+        leaf_text: LeafText,
         out: *mut Output,
     ) -> i32;
 }

@@ -55,7 +55,13 @@ Spacing spacing_of(uint8_t flag) {
   }
 }
 
-// The texts stay with the host for the whole call, so the trees point at them.
+// An identifier or literal: its text, which stays with the host for the
+// whole call so that the tree points at it, or none yet.
+TokenTree leaf_of(TokenKind kind, const QuarloInToken& t, Span span) {
+  if (t.text == nullptr) return TokenTree::host_leaf(kind, span);
+  return TokenTree::fixed(kind, Text(t.text, t.len), span);
+}
+
 TokenStream from_records(QuarloInStream in) {
   TokenStream stream;
   stream.reserve(in.len);
@@ -64,7 +70,7 @@ TokenStream from_records(QuarloInStream in) {
     Span span{t.span};
     switch (t.kind) {
       case QUARLO_IDENT:
-        stream.push(TokenTree::fixed(TokenKind::Ident, Text(t.text, t.len), span));
+        stream.push(leaf_of(TokenKind::Ident, t, span));
         break;
       case QUARLO_PUNCT:
         if (t.len != 1)
@@ -72,7 +78,7 @@ TokenStream from_records(QuarloInStream in) {
         stream.push(TokenTree::punct(t.text[0], spacing_of(t.flag), span));
         break;
       case QUARLO_LITERAL:
-        stream.push(TokenTree::fixed(TokenKind::Literal, Text(t.text, t.len), span));
+        stream.push(leaf_of(TokenKind::Literal, t, span));
         break;
       case QUARLO_GROUP:
         if (t.flag > QUARLO_NO_DELIMITER)
@@ -88,8 +94,12 @@ TokenStream from_records(QuarloInStream in) {
 
 class BridgeHost final : public Host {
  public:
-  BridgeHost(void* context, QuarloOpenGroup open, QuarloUnicodeVersion unicode)
-      : context_(context), open_(open), unicode_{unicode.major, unicode.minor} {}
+  BridgeHost(void* context, QuarloOpenGroup open, QuarloLeafText leaf_text,
+             QuarloUnicodeVersion unicode)
+      : context_(context),
+        open_(open),
+        leaf_text_(leaf_text),
+        unicode_{unicode.major, unicode.minor} {}
 
   TokenStream open_group(GroupHandle handle) override {
     QuarloInStream children{nullptr, 0};
@@ -98,11 +108,19 @@ class BridgeHost final : public Host {
     return from_records(children);
   }
 
+  Text leaf_text(Span span) override {
+    QuarloLeafTextOut text{nullptr, 0};
+    if (leaf_text_(context_, span.id, &text) != 0 || (text.text == nullptr && text.len != 0))
+      throw HostFailure{"the compiler bridge failed to give the text of a leaf"};
+    return Text(text.text, text.len);
+  }
+
   Maybe<UnicodeVersion> unicode_version() const override { return unicode_; }
 
  private:
   void* context_;
   QuarloOpenGroup open_;
+  QuarloLeafText leaf_text_;
   UnicodeVersion unicode_;
 };
 
@@ -136,14 +154,14 @@ void set_message(QuarloOutput* out, std::initializer_list<Text> parts) noexcept 
 
 int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream item,
               QuarloUnicodeVersion unicode, void* context, QuarloOpenGroup open_group,
-              QuarloOutput* out) noexcept {
+              QuarloLeafText leaf_text, QuarloOutput* out) noexcept {
   *out = QuarloOutput{};
   try {
     // Everything the call builds lives until its result has been written
     // out below.
     ArenaScope arena;
     StackScope stack;
-    BridgeHost host(context, open_group, unicode);
+    BridgeHost host(context, open_group, leaf_text, unicode);
     HostScope scope(&host);
     TokenStream result = expand(op, from_records(args), from_records(item));
     UniqueList<QuarloOutToken> records;

@@ -15,12 +15,13 @@ namespace quarlo::host {
 using Expander = TokenStream (*)(uint32_t op, TokenStream args, TokenStream item);
 
 // Runs `expand` on the call that `quarlo_expand` describes, with the host's
-// groups opened through `open_group`, and fills `out`: returns QUARLO_OK with
+// groups opened through `open_group` and the texts it left out asked for
+// through `leaf_text`, and fills `out`: returns QUARLO_OK with
 // the result's records, QUARLO_ABORT with the message of a `MacroAbort`, or
 // QUARLO_FAILURE with a message that starts with "internal error: ". The
 // message is empty only when there was no memory left for it.
 int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream item,
               QuarloUnicodeVersion unicode, void* context, QuarloOpenGroup open_group,
-              QuarloOutput* out) noexcept;
+              QuarloLeafText leaf_text, QuarloOutput* out) noexcept;
 
 }  // namespace quarlo::host

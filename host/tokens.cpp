@@ -25,6 +25,10 @@ constexpr ByteTable BYTES = make_byte_table();
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
 
+Text Host::leaf_text(Span) {
+  internal_error("a host that sends every text was asked for a leaf's text");
+}
+
 Maybe<UnicodeVersion> host_unicode_version() {
   if (current_host == nullptr) return nothing;
   return current_host->unicode_version();
@@ -87,6 +91,21 @@ TokenTree TokenTree::host_group(Delimiter delim, GroupHandle handle, Span span) 
   t.span_ = span;
   t.body_ = new (arena_allocate(sizeof(GroupBody))) GroupBody{handle, false, TokenStream()};
   return t;
+}
+
+TokenTree TokenTree::host_leaf(TokenKind kind, Span span) {
+  TokenTree t;
+  t.kind_ = kind;
+  t.span_ = span;
+  // The span handle it came with names it to the host, whatever span it gets.
+  t.len_ = span.id;
+  t.text_ = nullptr;
+  return t;
+}
+
+Text TokenTree::host_text() const {
+  if (current_host == nullptr) abort_macro("internal error: a host leaf was read without a host");
+  return current_host->leaf_text(Span{len_});
 }
 
 const TokenStream& TokenTree::stream() const {

@@ -67,6 +67,8 @@ class TokenTree {
   static TokenTree group(Delimiter delim, const TokenStream& stream, Span span = Span::call_site());
   // A group whose tokens stay with the host until opened.
   static TokenTree host_group(Delimiter delim, GroupHandle handle, Span span);
+  // An identifier or literal whose text stays with the host until read.
+  static TokenTree host_leaf(TokenKind kind, Span span);
 
   TokenTree() = default;
 
@@ -85,7 +87,10 @@ class TokenTree {
 
   // Identifier text (raw identifiers keep their `r#`), literal as written,
   // or the one punctuation character; empty for a group.
-  Text text() const { return kind_ == TokenKind::Group ? Text() : Text(text_, len_); }
+  Text text() const {
+    if (kind_ == TokenKind::Group) return Text();
+    return text_ != nullptr ? Text(text_, len_) : host_text();
+  }
   char punct_char() const { return punct_; }
   Spacing spacing() const { return spacing_; }
   void set_spacing(Spacing spacing) { spacing_ = spacing; }
@@ -98,12 +103,15 @@ class TokenTree {
   GroupHandle unchanged_handle() const;
 
  private:
+  // The text of a `host_leaf`, asked of the host.
+  Text host_text() const;
+
   TokenKind kind_ = TokenKind::Ident;
   Spacing spacing_ = Spacing::Alone;
   Delimiter delim_ = Delimiter::None;
   char punct_ = '\0';
   Span span_;
-  uint32_t len_ = 0;  // of the text
+  uint32_t len_ = 0;  // of the text; for a `host_leaf` without one, its span
   union {
     const char* text_ = "";
     GroupBody* body_;
@@ -180,6 +188,10 @@ class Host {
  public:
   virtual ~Host() = default;
   virtual TokenStream open_group(GroupHandle handle) = 0;
+  // The text of the identifier or literal it sent without one under `span`
+  // (the span it came with, whatever span it has since). A host that sends
+  // every text is never asked.
+  virtual Text leaf_text(Span span);
   // The Unicode of the compiler's lexer, which makes identifiers of the
   // core's text; nothing when the host does not tell.
   virtual Maybe<UnicodeVersion> unicode_version() const { return nothing; }

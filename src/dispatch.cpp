@@ -62,6 +62,8 @@ TokenStream dispatch(uint32_t row, TokenStream args, TokenStream item) {
 
 extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
                                  QuarloUnicodeVersion unicode, void* context,
-                                 QuarloOpenGroup open_group, QuarloOutput* out) {
-  return quarlo::host::serve(quarlo::dispatch, op, args, item, unicode, context, open_group, out);
+                                 QuarloOpenGroup open_group, QuarloLeafText leaf_text,
+                                 QuarloOutput* out) {
+  return quarlo::host::serve(quarlo::dispatch, op, args, item, unicode, context, open_group,
+                             leaf_text, out);
 }

@@ -3,7 +3,7 @@
 //! expansion loudly with its message.
 
 use super::abi::*;
-use super::input::{open_group, Tables};
+use super::input::{leaf_text, open_group, Tables};
 use super::rebuild::rebuild;
 use proc_macro::TokenStream;
 use std::ffi::c_void;
@@ -17,8 +17,9 @@ const NO_MESSAGE: &str =
 /// the given streams.
 pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut tables = Tables::new();
-    let args = tables.records(args);
-    let item = tables.records(item);
+    // The core reads most of the top level: its texts go at once.
+    let args = tables.records(args, true);
+    let item = tables.records(item, true);
     let mut out = Output {
         tokens: std::ptr::null_mut(),
         len: 0,
@@ -49,6 +50,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
             },
             &mut tables as *mut Tables as *mut c_void,
             open_group,
+            leaf_text,
             &mut out,
         )
     };

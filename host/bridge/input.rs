@@ -1,6 +1,8 @@
 //! The compiler's trees as the core's input records, and the handles they
 //! cross as: a span handle indexes the call's origins, a group handle its
-//! unopened groups. Groups are opened one level at a time, when the core asks.
+//! unopened groups. Groups are opened one level at a time, when the core asks,
+//! and the texts of the identifiers and literals inside them go when it reads
+//! them: most of a function body it hands back as the group it came in.
 
 use super::abi::*;
 use super::spans::locates_elsewhere;
@@ -33,8 +35,8 @@ pub(super) enum Leaf {
 }
 
 /// What a span handle stands for: the span, and for a leaf the leaf it came
-/// with and its text (in the call's `Texts`), so that a leaf the core hands
-/// back unchanged goes back as the very tree received.
+/// with and its text (in the call's `Texts`, once sent), so that a leaf the
+/// core hands back unchanged goes back as the very tree received.
 pub(super) struct Origin {
     pub(super) span: Span,
     pub(super) leaf: Option<Leaf>,
@@ -59,7 +61,8 @@ impl Origin {
     }
 
     /// The text of a leaf that the compiler sent (a punctuation mark's one
-    /// character), empty for a group or the call site.
+    /// character), empty for a group, the call site or a leaf whose text the
+    /// core never asked for (and so cannot hand back).
     #[inline(always)]
     pub(super) fn text(&self) -> &[u8] {
         if self.len == 0 {
@@ -196,7 +199,10 @@ impl Tables {
         }
     }
 
-    pub(super) fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
+    /// The records of `stream`, with the texts of its identifiers and
+    /// literals when `send_texts`; without, the core asks for each it reads
+    /// (`leaf_text`).
+    pub(super) fn records(&mut self, stream: TokenStream, send_texts: bool) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
         self.origins.reserve(trees.size_hint().0);
@@ -206,7 +212,11 @@ impl Tables {
             // The record's kind and flag, its group handle, and its origin.
             let (kind, flag, group, origin) = match tree {
                 TokenTree::Ident(ident) => {
-                    let text = self.texts.add(&ident);
+                    let text = if send_texts {
+                        self.texts.add(&ident)
+                    } else {
+                        (std::ptr::null(), 0)
+                    };
                     let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
                     (IDENT, 0, 0, origin)
                 }
@@ -228,7 +238,11 @@ impl Tables {
                     (PUNCT, flag, 0, origin)
                 }
                 TokenTree::Literal(literal) => {
-                    let text = self.texts.add(&literal);
+                    let text = if send_texts {
+                        self.texts.add(&literal)
+                    } else {
+                        (std::ptr::null(), 0)
+                    };
                     let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
                     (LITERAL, 0, 0, origin)
                 }
@@ -256,30 +270,46 @@ impl Tables {
         }
         out
     }
+
+    /// The text of the identifier or literal sent under span handle `span`
+    /// without one, kept for the call from now on.
+    fn leaf_text(&mut self, span: u32) -> LeafTextOut {
+        let Tables { origins, texts, .. } = self;
+        let origin = match origins.get_mut(span as usize) {
+            Some(origin) => origin,
+            None => panic!(
+                "internal error: the core asked for the text of span handle {span}, which this call never gave out"
+            ),
+        };
+        if origin.len == 0 {
+            let text = match &origin.leaf {
+                Some(Leaf::Ident(ident)) => texts.add(ident),
+                Some(Leaf::Literal(literal)) => texts.add(literal),
+                _ => panic!(
+                    "internal error: the core asked for the text of span handle {span}, which is no identifier or literal"
+                ),
+            };
+            origin.text = text.0;
+            origin.len = text.1;
+        }
+        LeafTextOut {
+            text: origin.text,
+            len: origin.len,
+        }
+    }
 }
 
-/// Hands the core the children of group `handle`. A panic stays on this side:
-/// kept in the tables and resumed by `expand` once the core has unwound, as
-/// the compiler's own bridge carries a panic back to its caller.
-pub(super) extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) -> i32 {
+/// Answers a callback of the core with `answer` on the call's tables. A panic
+/// stays on this side: kept in the tables and resumed by `expand` once the
+/// core has unwound, as the compiler's own bridge carries a panic back to its
+/// caller.
+fn answer<T>(context: *mut c_void, out: *mut T, answer: impl FnOnce(&mut Tables) -> T) -> i32 {
     // SAFETY: `context` is the `Tables` that `expand` passed for this call.
     let tables = unsafe { &mut *(context as *mut Tables) };
-    let result = catch_unwind(AssertUnwindSafe(|| {
-        let group = match tables.group(handle) {
-            Some((group, _)) => group.stream(),
-            None => panic!("internal error: the core opened group handle 0, which is no group"),
-        };
-        let records = tables.records(group);
-        tables.scratch = records;
-        InStream {
-            tokens: tables.scratch.as_ptr(),
-            len: tables.scratch.len(),
-        }
-    }));
-    match result {
-        Ok(stream) => {
+    match catch_unwind(AssertUnwindSafe(|| answer(&mut *tables))) {
+        Ok(value) => {
             // SAFETY: the core passes a valid pointer to write the result to.
-            unsafe { *out = stream };
+            unsafe { *out = value };
             0
         }
         Err(panic) => {
@@ -287,4 +317,25 @@ pub(super) extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut
             1
         }
     }
+}
+
+/// Hands the core the children of group `handle`.
+pub(super) extern "C" fn open_group(context: *mut c_void, handle: u32, out: *mut InStream) -> i32 {
+    answer(context, out, |tables| {
+        let group = match tables.group(handle) {
+            Some((group, _)) => group.stream(),
+            None => panic!("internal error: the core opened group handle 0, which is no group"),
+        };
+        let records = tables.records(group, false);
+        tables.scratch = records;
+        InStream {
+            tokens: tables.scratch.as_ptr(),
+            len: tables.scratch.len(),
+        }
+    })
+}
+
+/// Hands the core the text of the leaf sent under span handle `span`.
+pub(super) extern "C" fn leaf_text(context: *mut c_void, span: u32, out: *mut LeafTextOut) -> i32 {
+    answer(context, out, |tables| tables.leaf_text(span))
 }

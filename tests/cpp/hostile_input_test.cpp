@@ -3,7 +3,9 @@
 // of generic arguments costs one level of the nesting limit, attributes and
 // lifetimes handed on by `macro_rules!` fragments read as written, a literal
 // deep inside fragments is read in one pass, and an abort crosses the C ABI
-// cleanly.
+// cleanly, as do texts that the host sends only when asked.
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,7 @@ TEST(HostileInput, GenericArgumentsNestOneLevelAtATime) {
 }
 
 int no_groups(void*, uint32_t, QuarloInStream*) { return 1; }
+int no_texts(void*, uint32_t, QuarloLeafTextOut*) { return 1; }
 
 TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   // The boundary once copied an empty second half of the message from a null
@@ -83,7 +86,7 @@ TEST(HostileInput, AnAbortCrossesTheBoundaryAsItsMessage) {
   QuarloOutput out{};
   int status = quarlo_expand(quarlo::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1},
                              QuarloInStream{nullptr, 0}, QuarloUnicodeVersion{17, 0, 0}, nullptr,
-                             &no_groups, &out);
+                             &no_groups, &no_texts, &out);
   EXPECT_EQ(status, QUARLO_ABORT);
   ASSERT_NE(out.message, nullptr);
   EXPECT_EQ(std::string(out.message, out.message_len), "unexpected macro input");
@@ -118,9 +121,67 @@ TEST(HostileInput, MalformedInputRecordsAreFailures) {
     QuarloOutput out{};
     int status = quarlo_expand(quarlo::ROW_CLEAN_PATTERN, QuarloInStream{&c.record, 1},
                                QuarloInStream{nullptr, 0}, QuarloUnicodeVersion{17, 0, 0}, nullptr,
-                               &no_groups, &out);
+                               &no_groups, &no_texts, &out);
     EXPECT_EQ(status, QUARLO_FAILURE) << c.message;
     EXPECT_EQ(std::string(out.message, out.message_len), c.message);
+    quarlo_free_output(&out);
+  }
+}
+
+// Identifiers sent without their text: the core asks for each it reads, by
+// its span handle, and a host that fails to answer, or answers with a length
+// and no text, ends the call with a failure that says so.
+TEST(HostileInput, LeafTextsComeWhenAsked) {
+  enum class Answer { Text, Refuse, NoText };
+  struct Host {
+    Answer answer;
+    std::vector<uint32_t> asked;
+  };
+  static const char* const TEXTS[] = {"", "async", "fn", "main"};
+  auto leaf_text = [](void* context, uint32_t span, QuarloLeafTextOut* out) -> int32_t {
+    Host& host = *static_cast<Host*>(context);
+    host.asked.push_back(span);
+    if (host.answer == Answer::Refuse || span == 0 || span >= std::size(TEXTS)) return 1;
+    const char* text = host.answer == Answer::Text ? TEXTS[span] : nullptr;
+    *out = QuarloLeafTextOut{text, std::strlen(TEXTS[span])};
+    return 0;
+  };
+  auto empty_group = [](void*, uint32_t, QuarloInStream* out) -> int32_t {
+    *out = QuarloInStream{nullptr, 0};
+    return 0;
+  };
+  const char* const FAILED =
+      "internal error: the compiler bridge failed to give the text of a leaf";
+  struct Case {
+    Answer answer;
+    int32_t status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Answer::Text, QUARLO_OK, ""},
+      {Answer::Refuse, QUARLO_FAILURE, FAILED},
+      {Answer::NoText, QUARLO_FAILURE, FAILED},
+  };
+  for (const Case& c : cases) {
+    // `async fn main() {}`, its identifiers without their texts.
+    const QuarloInToken item[] = {{QUARLO_IDENT, 0, 1, 0, nullptr, 0},
+                                  {QUARLO_IDENT, 0, 2, 0, nullptr, 0},
+                                  {QUARLO_IDENT, 0, 3, 0, nullptr, 0},
+                                  {QUARLO_GROUP, QUARLO_PARENTHESIS, 4, 1, nullptr, 0},
+                                  {QUARLO_GROUP, QUARLO_BRACE, 5, 2, nullptr, 0}};
+    Host host{c.answer, {}};
+    QuarloOutput out{};
+    int32_t status = quarlo_expand(
+        quarlo::ROW_MAIN, QuarloInStream{nullptr, 0}, QuarloInStream{item, std::size(item)},
+        QuarloUnicodeVersion{17, 0, 0}, &host, empty_group, leaf_text, &out);
+    EXPECT_EQ(status, c.status) << c.message;
+    EXPECT_EQ(std::string(out.message == nullptr ? "" : out.message, out.message_len), c.message);
+    ASSERT_FALSE(host.asked.empty()) << c.message;
+    EXPECT_EQ(host.asked[0], 1u) << "the first text the core reads is `async`'s";
+    if (status == QUARLO_OK) {
+      // The function's name goes back with the text the host gave.
+      EXPECT_NE(std::string(out.text, out.text_len).find("main"), std::string::npos);
+    }
     quarlo_free_output(&out);
   }
 }
@@ -131,7 +192,7 @@ TEST(HostileInput, ARowOutsideTheTableIsAFailure) {
   QuarloOutput out{};
   int status =
       quarlo_expand(quarlo::MACRO_ROWS, QuarloInStream{nullptr, 0}, QuarloInStream{nullptr, 0},
-                    QuarloUnicodeVersion{17, 0, 0}, nullptr, &no_groups, &out);
+                    QuarloUnicodeVersion{17, 0, 0}, nullptr, &no_groups, &no_texts, &out);
   EXPECT_EQ(status, QUARLO_FAILURE);
   EXPECT_EQ(std::string(out.message, out.message_len),
             "internal error: the macro core failed: the bridge asked for macro row " +

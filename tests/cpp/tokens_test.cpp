@@ -1,6 +1,6 @@
-// Tests of the token model: leaf text survives copies and assignments, copies
-// of a stream stay separate values while they share storage, and the arena
-// releases to a mark.
+// Tests of the token model: leaf text survives copies and assignments, a
+// host's leaf asks for its text, copies of a stream stay separate values while
+// they share storage, and the arena releases to a mark.
 #include "host/tokens.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +56,38 @@ TEST(Tokens, LeafTextSurvivesCopiesAndAssignments) {
   EXPECT_TRUE(punct.is_punct(':'));
   EXPECT_EQ(punct.punct_char(), ':');
   EXPECT_EQ(TokenTree::group(Delimiter::Brace, TokenStream()).text(), "");
+}
+
+// Gives the text of each leaf by the span it was sent with, and counts the
+// asking.
+class TextHost final : public Host {
+ public:
+  TokenStream open_group(GroupHandle) override { return TokenStream(); }
+  Text leaf_text(Span span) override {
+    ++asked;
+    return span == SPAN ? Text("sent") : Text("wrong");
+  }
+  int asked = 0;
+};
+
+// A host leaf asks for its text when read, under the span it came with even
+// once it carries another; without a host, reading it is a loud failure.
+TEST(Tokens, HostLeafTextIsAskedForBySpanItCameWith) {
+  TextHost host;
+  {
+    HostScope scope(&host);
+    for (TokenKind kind : {TokenKind::Ident, TokenKind::Literal}) {
+      TokenTree leaf = TokenTree::host_leaf(kind, SPAN);
+      TokenTree respanned = leaf;
+      respanned.set_span(Span::macro_made_at(Span{3}));
+      EXPECT_EQ(leaf.text(), "sent");
+      EXPECT_EQ(respanned.text(), "sent");
+      EXPECT_EQ(respanned.kind(), kind);
+    }
+    EXPECT_TRUE(TokenTree::host_leaf(TokenKind::Ident, SPAN).is_ident("sent"));
+  }
+  EXPECT_EQ(host.asked, 5);
+  EXPECT_THROW(TokenTree::host_leaf(TokenKind::Ident, SPAN).text(), MacroAbort);
 }
 
 TEST(Tokens, GroupContentsAreSharedUntilChanged) {

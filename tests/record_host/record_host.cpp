@@ -73,6 +73,11 @@ int RecordHost::open_group(void* context, uint32_t handle, QuarloInStream* out) 
   return 0;
 }
 
+int RecordHost::leaf_text(void* context, uint32_t, QuarloLeafTextOut*) {
+  static_cast<RecordHost*>(context)->asked_text_ = true;
+  return 1;
+}
+
 const TokenTree* RecordHost::group(uint32_t handle) const {
   return handle < groups_.size() ? groups_[handle] : nullptr;
 }

@@ -34,6 +34,9 @@ class RecordHost {
 
   // The `QuarloOpenGroup` of the C ABI; `context` is the host.
   static int open_group(void* context, uint32_t handle, QuarloInStream* out);
+  // The `QuarloLeafText` of the C ABI. Every record carries its text, so
+  // being asked is a fault of the core: refused, and remembered.
+  static int leaf_text(void* context, uint32_t span, QuarloLeafTextOut* out);
 
   // The group that `handle` names; null for a handle never given out.
   const host::TokenTree* group(uint32_t handle) const;
@@ -41,6 +44,8 @@ class RecordHost {
   bool refused() const { return refused_; }
   // The core asked for a handle that was never given out.
   bool asked_unknown() const { return asked_unknown_; }
+  // The core asked for a leaf's text, which every record carries.
+  bool asked_text() const { return asked_text_; }
 
  private:
   std::vector<QuarloInToken> records(const host::TokenStream& stream);
@@ -54,6 +59,7 @@ class RecordHost {
   size_t opened_ = 0;
   bool refused_ = false;
   bool asked_unknown_ = false;
+  bool asked_text_ = false;
 };
 
 }  // namespace quarlo::test

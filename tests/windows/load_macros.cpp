@@ -42,6 +42,9 @@ int32_t open_empty_group(void*, uint32_t, QuarloInStream* out) {
   return 0;
 }
 
+// Every record here carries its text.
+int32_t no_leaf_text(void*, uint32_t, QuarloLeafTextOut*) { return 1; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,8 +66,9 @@ int main(int argc, char** argv) {
   QuarloInToken item[] = {ident("async"), ident("fn"), ident("main"), group(QUARLO_PARENTHESIS, 1),
                           group(QUARLO_BRACE, 2)};
   QuarloOutput out{};
-  int32_t status = expand(quarlo::ROW_MAIN, QuarloInStream{nullptr, 0}, QuarloInStream{item, 5},
-                          QuarloUnicodeVersion{15, 0, 0}, nullptr, &open_empty_group, &out);
+  int32_t status =
+      expand(quarlo::ROW_MAIN, QuarloInStream{nullptr, 0}, QuarloInStream{item, 5},
+             QuarloUnicodeVersion{15, 0, 0}, nullptr, &open_empty_group, &no_leaf_text, &out);
   if (status != QUARLO_OK || out.len == 0)
     return fail("the main macro gave status " + std::to_string(status) + " and " +
                 std::to_string(out.len) + " records");
@@ -77,7 +81,7 @@ int main(int argc, char** argv) {
   out = QuarloOutput{};
   status =
       expand(quarlo::ROW_DECLARE_OUTPUT_ENUM, QuarloInStream{args, 1}, QuarloInStream{nullptr, 0},
-             QuarloUnicodeVersion{15, 0, 0}, nullptr, &open_empty_group, &out);
+             QuarloUnicodeVersion{15, 0, 0}, nullptr, &open_empty_group, &no_leaf_text, &out);
   const std::string message = out.message ? std::string(out.message, out.message_len) : "";
   if (status != QUARLO_ABORT || message != "unexpected macro input")
     return fail("the abort gave status " + std::to_string(status) + " and message '" + message +

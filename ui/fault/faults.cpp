@@ -20,6 +20,8 @@
 //                             that is not UTF-8
 //   quarlo_fault_open_N       the core opens group handle N + 1000000, never
 //                             given out
+//   quarlo_fault_text_N       the core asks for the text of span handle
+//                             N + 1000000, never given out
 //   quarlo_fault_spacing_N    the first punctuation record from N on gets a
 //                             spacing that is neither alone nor joint
 //   quarlo_fault_punct_N      the first punctuation record from N on becomes
@@ -59,7 +61,8 @@ enum class Fault {
   Utf8,
   Open,
   Spacing,
-  Punct
+  Punct,
+  Text
 };
 
 thread_local Fault armed = Fault::None;
@@ -76,7 +79,7 @@ constexpr std::string_view MARKERS[] = {
     "quarlo_fault_exception_", "quarlo_fault_foreign_", "quarlo_fault_oom_",
     "quarlo_fault_span_",      "quarlo_fault_handle_",  "quarlo_fault_children_",
     "quarlo_fault_fewer_",     "quarlo_fault_utf8_",    "quarlo_fault_open_",
-    "quarlo_fault_spacing_",   "quarlo_fault_punct_"};
+    "quarlo_fault_spacing_",   "quarlo_fault_punct_",   "quarlo_fault_text_"};
 constexpr size_t ALLOCATION_FAULTS = 3;
 
 void arm_from(QuarloInStream stream) {
@@ -130,16 +133,24 @@ void arm_faults(QuarloInStream args, QuarloInStream item) {
   arm_from(item);
 }
 
-// The host's group opener, behind the one the wrapper hands the core.
+// The host's group opener and text giver, behind the ones the wrapper hands
+// the core.
 struct Opener {
   void* context;
   QuarloOpenGroup open;
+  QuarloLeafText leaf_text;
 };
 
 int32_t open_with_faults(void* context, uint32_t handle, QuarloInStream* out) {
   const Opener* opener = static_cast<const Opener*>(context);
   if (record_fault == Fault::Open) handle = static_cast<uint32_t>(record_at + 1000000);
   return opener->open(opener->context, handle, out);
+}
+
+int32_t leaf_text_of_host(void* context, uint32_t span, QuarloLeafTextOut* out) {
+  const Opener* opener = static_cast<const Opener*>(context);
+  if (record_fault == Fault::Text) span = static_cast<uint32_t>(record_at + 1000000);
+  return opener->leaf_text(opener->context, span, out);
 }
 
 void corrupt_records(QuarloOutput* out) {
@@ -195,13 +206,15 @@ void quarlo_fault_arena_allocation() { count_allocation(); }
 #undef quarlo_expand
 extern "C" int32_t quarlo_expand(uint32_t op, QuarloInStream args, QuarloInStream item,
                                  QuarloUnicodeVersion unicode, void* context,
-                                 QuarloOpenGroup open_group, QuarloOutput* out) {
+                                 QuarloOpenGroup open_group, QuarloLeafText leaf_text,
+                                 QuarloOutput* out) {
   arm_faults(args, item);
-  Opener opener{context, open_group};
-  int32_t status = op == BRIDGE_ECHO ? quarlo::host::serve(quarlo_bridge_echo, op, args, item,
-                                                           unicode, &opener, open_with_faults, out)
-                                     : quarlo_product_expand(op, args, item, unicode, &opener,
-                                                             open_with_faults, out);
+  Opener opener{context, open_group, leaf_text};
+  int32_t status = op == BRIDGE_ECHO
+                       ? quarlo::host::serve(quarlo_bridge_echo, op, args, item, unicode, &opener,
+                                             open_with_faults, leaf_text_of_host, out)
+                       : quarlo_product_expand(op, args, item, unicode, &opener, open_with_faults,
+                                               leaf_text_of_host, out);
   if (status == QUARLO_OK) {
     corrupt_records(out);
   } else if (lose_message) {

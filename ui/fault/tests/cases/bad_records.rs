@@ -39,6 +39,12 @@ async fn quarlo_fault_open_0() {
     let _ = 1;
 }
 
+// The core asks the compiler for the text of a leaf it was never given.
+#[quarlo_macros::test]
+async fn quarlo_fault_text_0(value: u32) {
+    let _ = value;
+}
+
 // After the failures, the same macros work.
 #[quarlo_macros::main(flavor = "current_thread")]
 async fn main() {
