@@ -10,6 +10,7 @@ use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenSt
 use std::cell::Cell;
 use std::ffi::c_void;
 use std::fmt::Display;
+use std::mem::ManuallyDrop;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
 /// Every ASCII character once, so punctuation records can point at static text.
@@ -105,7 +106,10 @@ pub(super) struct Tables {
     origins: Vec<Origin>,
     texts: Texts,
     /// Groups handed out unopened, with the span handle they went out with.
-    groups: Vec<(Group, u32)>,
+    /// Their handles are the compiler's, which releases every handle of a
+    /// call when the call ends; dropping each here would be a round trip of
+    /// its own.
+    groups: Vec<(ManuallyDrop<Group>, u32)>,
     /// The records of the last opened group, alive until the next opening.
     scratch: Vec<InToken>,
     /// Whether the host can locate the call site elsewhere; asked at the
@@ -120,7 +124,10 @@ impl Tables {
         Tables {
             origins: vec![Origin::new(Span::call_site(), None, (std::ptr::null(), 0))],
             texts: Texts::new(),
-            groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
+            groups: vec![(
+                ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
+                0,
+            )],
             scratch: Vec::new(),
             locates: Cell::new(None),
             panic: None,
@@ -186,8 +193,8 @@ impl Tables {
     /// The group the compiler sent under `handle` (0 is none) and the span
     /// handle it went out with.
     #[inline(always)]
-    pub(super) fn group(&self, handle: u32) -> Option<&(Group, u32)> {
-        let groups: &[(Group, u32)] = &self.groups;
+    pub(super) fn group(&self, handle: u32) -> Option<&(ManuallyDrop<Group>, u32)> {
+        let groups: &[(ManuallyDrop<Group>, u32)] = &self.groups;
         let index = handle as usize;
         if index >= groups.len() {
             panic!("internal error: group handle {handle} was never given out in this call")
@@ -254,7 +261,7 @@ impl Tables {
                         Delimiter::None => NO_DELIMITER,
                     };
                     let origin = Origin::new(group.span(), None, (std::ptr::null(), 0));
-                    self.groups.push((group, handle));
+                    self.groups.push((ManuallyDrop::new(group), handle));
                     (GROUP, flag, (self.groups.len() - 1) as u32, origin)
                 }
             };

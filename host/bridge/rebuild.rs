@@ -244,7 +244,7 @@ pub(super) fn rebuild(
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
-                let mut group = original.clone();
+                let mut group = Group::clone(original);
                 if token.span != *original_span {
                     group.set_span(span);
                 }
