@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "bench/engine_inputs.h"
 #include "host/abort.h"
@@ -16,12 +15,14 @@
 #include "src/dispatch.h"
 #include "src/macro_rows.h"
 #include "tests/lexer/lexer.h"
+#include "tests/record_host/record_host.h"
 
 namespace {
 
 using quarlo::host::MacroAbort;
 using quarlo::host::TokenStream;
 using quarlo::host::TokenTree;
+using quarlo::test::RecordHost;
 
 TokenStream lexed(const std::string& text) {
   auto result = quarlo::host::lex(text);
@@ -100,63 +101,21 @@ void BM_select_64(benchmark::State& state) {
 }
 BENCHMARK(BM_select_64);
 
-// A host for the C ABI: every group of the lexed streams gets a handle, and
-// its records are prepared once, so the timed loop measures only the core's
-// side of the bridge (records to streams, the macro, streams to records).
-class RecordHost {
- public:
-  RecordHost() { groups_.emplace_back(); }  // handle 0 names no group
-
-  // Registers `stream` and every group inside it; returns its handle.
-  uint32_t add(const TokenStream& stream) {
-    std::vector<QuarloInToken> records;
-    records.reserve(stream.size());
-    for (const TokenTree& tree : stream) {
-      QuarloInToken rec{};
-      rec.span = tree.span().id;
-      if (tree.is_group()) {
-        rec.kind = QUARLO_GROUP;
-        rec.flag = static_cast<uint8_t>(tree.delimiter());
-        rec.handle = add(tree.stream());
-      } else {
-        rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
-        rec.flag = tree.is_punct() && tree.spacing() == quarlo::host::Spacing::Joint;
-        rec.text = tree.text().data();
-        rec.len = tree.text().size();
-      }
-      records.push_back(rec);
-    }
-    groups_.push_back(std::move(records));
-    return static_cast<uint32_t>(groups_.size() - 1);
-  }
-
-  QuarloInStream records(uint32_t handle) const {
-    return {groups_[handle].data(), groups_[handle].size()};
-  }
-
-  static int open(void* context, uint32_t handle, QuarloInStream* out) {
-    auto* self = static_cast<RecordHost*>(context);
-    if (handle == 0 || handle >= self->groups_.size()) return 1;
-    *out = self->records(handle);
-    return 0;
-  }
-
- private:
-  std::vector<std::vector<QuarloInToken>> groups_;
-};
-
 void run_ffi(benchmark::State& state, uint32_t row, const std::string& args_text,
              const std::string& item_text) {
   const TokenStream args = lexed(args_text);
   const TokenStream item = lexed(item_text);
-  RecordHost host;
-  const uint32_t args_handle = host.add(args);
-  const uint32_t item_handle = host.add(item);
+  // Every group's records are prepared once, so that the timed loop measures
+  // only the core's side of the bridge (records to streams, the macro,
+  // streams to records).
+  RecordHost host(RecordHost::Answers::Prepared);
+  const QuarloInStream args_records = host.add(args);
+  const QuarloInStream item_records = host.add(item);
   size_t out_records = 0;
   for (auto _ : state) {
     QuarloOutput out;
-    int status = quarlo_expand(row, host.records(args_handle), host.records(item_handle),
-                               QuarloUnicodeVersion{17, 0, 0}, &host, &RecordHost::open, &out);
+    int status = quarlo_expand(row, args_records, item_records, QuarloUnicodeVersion{17, 0, 0},
+                               &host, &RecordHost::open_group, &out);
     out_records = out.len;
     if (status != QUARLO_OK) {
       std::string message(out.message != nullptr ? out.message : "", out.message_len);

@@ -1,6 +1,6 @@
-// The fuzz targets' stand-in for the compiler: token records out, group
-// contents on request (each answer replaces the last one, as in the bridge),
-// and a strict reader of the records that come back.
+// The fuzz targets' side of the C ABI: the stand-in compiler answers the
+// core (each answer replaces the last one, as in the bridge), and a strict
+// reader checks the records that come back.
 #include "fuzz/expand.h"
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/lexer/lexer.h"
+#include "tests/record_host/record_host.h"
 
 namespace quarlo::fuzz {
 namespace {
@@ -19,72 +20,8 @@ using host::Spacing;
 using host::TokenStream;
 using host::TokenTree;
 
-class StandInCompiler {
- public:
-  explicit StandInCompiler(size_t refuse_open_at) : refuse_open_at_(refuse_open_at) {
-    groups_.push_back(nullptr);  // handle 0 is no group
-  }
-
-  std::vector<QuarloInToken> records(const TokenStream& stream) {
-    std::vector<QuarloInToken> out;
-    out.reserve(stream.size());
-    for (const TokenTree& tree : stream) {
-      QuarloInToken rec{};
-      rec.span = tree.span().id;
-      switch (tree.kind()) {
-        case host::TokenKind::Ident:
-        case host::TokenKind::Punct:
-        case host::TokenKind::Literal:
-          rec.kind = tree.is_ident()   ? QUARLO_IDENT
-                     : tree.is_punct() ? QUARLO_PUNCT
-                                       : QUARLO_LITERAL;
-          rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
-          rec.text = tree.text().data();
-          rec.len = tree.text().size();
-          break;
-        case host::TokenKind::Group:
-          rec.kind = QUARLO_GROUP;
-          rec.flag = static_cast<uint8_t>(tree.delimiter());
-          rec.handle = static_cast<uint32_t>(groups_.size());
-          groups_.push_back(&tree);
-          break;
-      }
-      out.push_back(rec);
-    }
-    return out;
-  }
-
-  static int open_group(void* context, uint32_t handle, QuarloInStream* out) {
-    auto& self = *static_cast<StandInCompiler*>(context);
-    FUZZ_CHECK(handle != 0 && handle < self.groups_.size(), "open of an unknown group handle");
-    ++self.opened_;
-    if (self.opened_ == self.refuse_open_at_) {
-      self.refused_ = true;
-      return 1;
-    }
-    // A new buffer each time, so a core that kept the last answer's records
-    // reads freed memory and the address sanitizer says so.
-    self.scratch_ = self.records(self.groups_[handle]->stream());
-    *out = QuarloInStream{self.scratch_.data(), self.scratch_.size()};
-    return 0;
-  }
-
-  const TokenTree* group(uint32_t handle) const {
-    return handle < groups_.size() ? groups_[handle] : nullptr;
-  }
-  size_t opened() const { return opened_; }
-  bool refused() const { return refused_; }
-
- private:
-  std::vector<const TokenTree*> groups_;
-  std::vector<QuarloInToken> scratch_;
-  size_t refuse_open_at_;
-  size_t opened_ = 0;
-  bool refused_ = false;
-};
-
 // Reads the prefix-ordered records into a stream, checking each one.
-TokenStream read_records(const QuarloOutput& out, const StandInCompiler& compiler,
+TokenStream read_records(const QuarloOutput& out, const test::RecordHost& compiler,
                          uint32_t last_span) {
   struct Frame {
     Delimiter delim;
@@ -171,15 +108,14 @@ void fail(const std::string& message) {
 
 Expansion expand(uint32_t row, const TokenStream& args, const TokenStream& item, uint32_t last_span,
                  size_t refuse_open_at) {
-  StandInCompiler compiler(refuse_open_at);
-  std::vector<QuarloInToken> arg_records = compiler.records(args);
-  std::vector<QuarloInToken> item_records = compiler.records(item);
+  test::RecordHost compiler(test::RecordHost::Answers::Fresh, refuse_open_at);
+  QuarloInStream arg_records = compiler.add(args);
+  QuarloInStream item_records = compiler.add(item);
   QuarloOutput out{};
   Expansion result;
-  result.status =
-      quarlo_expand(row, QuarloInStream{arg_records.data(), arg_records.size()},
-                    QuarloInStream{item_records.data(), item_records.size()},
-                    QuarloUnicodeVersion{17, 0, 0}, &compiler, &StandInCompiler::open_group, &out);
+  result.status = quarlo_expand(row, arg_records, item_records, QuarloUnicodeVersion{17, 0, 0},
+                                &compiler, &test::RecordHost::open_group, &out);
+  FUZZ_CHECK(!compiler.asked_unknown(), "open of an unknown group handle");
   result.groups_opened = compiler.opened();
   result.open_refused = compiler.refused();
   if (result.status == QUARLO_OK) {

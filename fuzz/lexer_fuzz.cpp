@@ -42,9 +42,9 @@ void check_spans(std::string_view text, const TokenStream& stream,
           "group span covers `" + std::string(covered) + "`");
       check_spans(text, tree.stream(), ranges);
     } else {
-      FUZZ_CHECK(quarlo::Text(covered) == tree.text(), "token `" + std::string(tree.text()) +
-                                                           "` has the span of `" +
-                                                           std::string(covered) + "`");
+      FUZZ_CHECK(quarlo::host::Text(covered) == tree.text(), "token `" + std::string(tree.text()) +
+                                                                 "` has the span of `" +
+                                                                 std::string(covered) + "`");
     }
   }
 }

@@ -3,7 +3,10 @@
 // (`internal_error`), both caught where the call is answered. Their texts are
 // the program's own, so they outlive the call's arena.
 #pragma once
-#include "host/text_view.h"
+
+#include <cstdint>
+
+#include "host/text.h"
 
 namespace quarlo::host {
 
@@ -17,5 +20,14 @@ struct InternalError {
   int64_t number = -1;
   const char* after = "";
 };
+
+// Stops the expansion with a message (text of the program, which outlives
+// the call); the host reports the call as failed. Throws `MacroAbort`.
+[[noreturn]] void abort_macro(const char* message);
+
+// A check of the core's own logic failed: throws the internal error that the
+// C ABI reports as a failed call ("internal error: the macro core failed: "
+// and `what`), so that no bug in the core ends the compiler.
+[[noreturn]] void internal_error(const char* what);
 
 }  // namespace quarlo::host

@@ -2,9 +2,12 @@
 // a block, release to a mark.
 #include "host/arena.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include "host/abort.h"
 
 #ifdef QUARLO_FAULT_INJECTION
 // Test builds of the core only (defined by the fault-injection tests): counts
@@ -70,16 +73,20 @@ void* arena_allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
-  size = (size + 7) & ~size_t{7};
   Arena& a = arena;
+  // What is left of a block is a multiple of 8, so `size` fits when its
+  // rounded size does; compared before rounding, which could wrap.
   if (a.current == nullptr || a.current->size - a.used < size) {
-    Block* block = new_block(size > BLOCK_SIZE ? size : BLOCK_SIZE);
+    // Past this no block is large enough.
+    if (size > SIZE_MAX / 2) throw std::bad_alloc();
+    size_t rounded = (size + 7) & ~size_t{7};
+    Block* block = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
     block->previous = a.current;
     a.current = block;
     a.used = 0;
   }
   void* p = a.current->bytes() + a.used;
-  a.used += size;
+  a.used += (size + 7) & ~size_t{7};
   return p;
 }
 
@@ -103,8 +110,19 @@ void arena_release(ArenaMark mark) {
 }
 
 void* list_grow(RawList& list, size_t size, size_t n) {
+  // A list's length and capacity are 32 bits: past that a list fails, and
+  // no buffer is asked for whose size in bytes wraps.
+  constexpr size_t MOST = UINT32_MAX;
+  if (n > MOST - list.len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
+  size_t needed = list.len + n;
   size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
-  if (capacity < list.len + n) capacity = list.len + n;
+  if (capacity > MOST) capacity = MOST;
+  if (capacity < needed) capacity = needed;
+  // The bytes cannot wrap for an element of at most LARGE bytes (every
+  // element on a 64-bit host), so only a larger one pays for the division.
+  constexpr size_t ROOM = SIZE_MAX - sizeof(ListHeader);
+  constexpr size_t LARGE = ROOM / MOST;
+  if (size > LARGE && capacity > ROOM / size) throw std::bad_alloc();
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   header->capacity = static_cast<uint32_t>(capacity);

@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::host {
 

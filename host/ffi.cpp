@@ -14,11 +14,12 @@
 #include "host/abi_layout.h"
 #include "host/abort.h"
 #include "host/arena.h"
+#include "host/decimal.h"
 #include "host/list.h"
 #include "host/out_records.h"
 #include "host/serve.h"
 #include "host/stack.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -38,15 +39,9 @@ struct HostFailure {
   int64_t number = -1;
 };
 
-// `n` in decimal in `buffer`, or nothing when negative.
-Text decimal(int64_t n, char (&buffer)[24]) {
-  if (n < 0) return {};
-  size_t start = sizeof(buffer);
-  do {
-    buffer[--start] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  return {buffer + start, sizeof(buffer) - start};
+// `n` in decimal in `digits`, or nothing when negative (no number).
+Text number_text(int64_t n, DecimalDigits& digits) {
+  return n < 0 ? Text() : decimal(static_cast<uint64_t>(n), digits);
 }
 
 Spacing spacing_of(uint8_t flag) {
@@ -151,7 +146,7 @@ int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream 
     BridgeHost host(context, open_group, unicode);
     HostScope scope(&host);
     TokenStream result = expand(op, from_records(args), from_records(item));
-    List<QuarloOutToken> records;
+    UniqueList<QuarloOutToken> records;
     List<char> text;
     out->top_level = write_out_records(result, records, text);
     out->tokens = copy_out(records.data(), records.size());
@@ -165,12 +160,12 @@ int32_t serve(Expander expand, uint32_t op, QuarloInStream args, QuarloInStream 
     return QUARLO_ABORT;
   } catch (HostFailure& failure) {
     quarlo_free_output(out);
-    char digits[24];
-    set_message(out, {INTERNAL_ERROR, failure.message, decimal(failure.number, digits)});
+    DecimalDigits digits;
+    set_message(out, {INTERNAL_ERROR, failure.message, number_text(failure.number, digits)});
   } catch (InternalError& error) {
     quarlo_free_output(out);
-    char digits[24];
-    Text number = decimal(error.number, digits);
+    DecimalDigits digits;
+    Text number = number_text(error.number, digits);
     set_message(out, {INTERNAL_ERROR, "the macro core failed: ", error.what, number,
                       number.empty() ? Text() : Text(error.after)});
   } catch (std::bad_alloc&) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "host/arena.h"
 
@@ -46,10 +47,6 @@ class List {
   }
   void clear() { raw_ = RawList{}; }
 
-  // The elements, to change in place, of a list that its owner knows no copy
-  // shares (one it filled itself and never copied).
-  T* unshared_data() { return static_cast<T*>(raw_.data); }
-
   // The elements, to change in place: the list first takes a buffer of its
   // own, so that no copy sees the change.
   T* mutable_data() {
@@ -58,7 +55,45 @@ class List {
   }
 
  private:
+  template <typename>
+  friend class UniqueList;
+
   RawList raw_;
+};
+
+// A list that moves but never copies, so that no other list shares its
+// buffer and its elements may be changed in place: for buffers that one walk
+// fills and rewrites. A `List` is what values hold.
+template <typename T>
+class UniqueList : private List<T> {
+ public:
+  UniqueList() = default;
+  UniqueList(const UniqueList&) = delete;
+  UniqueList& operator=(const UniqueList&) = delete;
+  UniqueList(UniqueList&& other) : List<T>(other) { other.clear(); }
+  UniqueList& operator=(UniqueList&& other) {
+    List<T>::operator=(other);
+    if (&other != this) other.clear();
+    return *this;
+  }
+
+  using List<T>::append;
+  using List<T>::back;
+  using List<T>::begin;
+  using List<T>::clear;
+  using List<T>::data;
+  using List<T>::empty;
+  using List<T>::end;
+  using List<T>::front;
+  using List<T>::push_back;
+  using List<T>::reserve;
+  using List<T>::size;
+  using List<T>::truncate;
+  using List<T>::operator[];
+
+  T* data() { return static_cast<T*>(this->raw_.data); }
+  T& operator[](size_t i) { return data()[i]; }
+  T& back() { return data()[size() - 1]; }
 };
 
 }  // namespace quarlo::host

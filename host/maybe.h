@@ -2,7 +2,9 @@
 // core's nodes and cursor steps, far lighter to compile than std::optional.
 #pragma once
 
-namespace quarlo {
+#include "host/abort.h"
+
+namespace quarlo::host {
 
 // What an empty `Maybe` is made from: `return nothing;`.
 struct Nothing {};
@@ -20,11 +22,19 @@ class Maybe {
   constexpr bool has_value() const { return has_; }
   constexpr explicit operator bool() const { return has_; }
 
-  // The value; only when there is one.
-  constexpr T& operator*() { return value_; }
-  constexpr const T& operator*() const { return value_; }
-  constexpr T* operator->() { return &value_; }
-  constexpr const T* operator->() const { return &value_; }
+  // The value; asking an empty `Maybe` for it is an internal error.
+  constexpr T& value() {
+    if (!has_) internal_error("an empty Maybe was read");
+    return value_;
+  }
+  constexpr const T& value() const {
+    if (!has_) internal_error("an empty Maybe was read");
+    return value_;
+  }
+  constexpr T& operator*() { return value(); }
+  constexpr const T& operator*() const { return value(); }
+  constexpr T* operator->() { return &value(); }
+  constexpr const T* operator->() const { return &value(); }
   constexpr T value_or(const T& other) const { return has_ ? value_ : other; }
 
   constexpr void reset() { has_ = false; }
@@ -42,4 +52,4 @@ class Maybe {
   bool has_;
 };
 
-}  // namespace quarlo
+}  // namespace quarlo::host

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "host/lexical.h"
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::host {
 namespace {
@@ -53,9 +53,7 @@ class WalkStack {
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
   // Valid until the next push.
-  T& back() {
-    return size_ <= INLINE ? inline_[size_ - 1] : spill_.unshared_data()[size_ - 1 - INLINE];
-  }
+  T& back() { return size_ <= INLINE ? inline_[size_ - 1] : spill_[size_ - 1 - INLINE]; }
   void push(const T& frame) {
     if (size_ < INLINE) {
       inline_[size_] = frame;
@@ -72,7 +70,7 @@ class WalkStack {
  private:
   static constexpr size_t INLINE = 16;
   T inline_[INLINE];
-  List<T> spill_;
+  UniqueList<T> spill_;
   size_t size_ = 0;
 };
 
@@ -275,8 +273,8 @@ bool literal_writes_as_text(Text text) {
   return false;
 }
 
-size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
-                         size_t min_run) {
+size_t write_out_records(const TokenStream& stream, UniqueList<QuarloOutToken>& out,
+                         List<char>& text, size_t min_run) {
   // Room for a typical result at once: growing a vector copies it.
   out.reserve(out.size() + stream.size() + TYPICAL_RECORDS);
   text.reserve(text.size() + TYPICAL_TEXT);
@@ -296,7 +294,7 @@ size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, L
       continue;
     }
     if (frame.record != ROOT) {
-      ++out.unshared_data()[frame.record].count;
+      ++out[frame.record].count;
     } else {
       ++top_level;
     }

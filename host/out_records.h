@@ -6,7 +6,7 @@
 
 #include "host/ffi.h"
 #include "host/list.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::host {
@@ -27,7 +27,7 @@ bool ident_writes_as_text(Text text);
 // the call site and read back exactly from source text go as one
 // QUARLO_TEXT record of at least `min_run` trees (counted inside groups too).
 // Returns how many of the records added stand at the top level.
-size_t write_out_records(const TokenStream& stream, List<QuarloOutToken>& out, List<char>& text,
-                         size_t min_run = MIN_TEXT_RUN);
+size_t write_out_records(const TokenStream& stream, UniqueList<QuarloOutToken>& out,
+                         List<char>& text, size_t min_run = MIN_TEXT_RUN);
 
 }  // namespace quarlo::host

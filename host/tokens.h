@@ -9,9 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/abort.h"
 #include "host/list.h"
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/unicode_version.h"
 
 namespace quarlo::host {
@@ -199,15 +200,5 @@ class HostScope {
  private:
   Host* previous_;
 };
-
-// Stops the expansion with a message (text of the program, which outlives
-// the call); the host reports the call as failed. Throws `MacroAbort`
-// (host/abort.h).
-[[noreturn]] void abort_macro(const char* message);
-
-// A check of the core's own logic failed: throws the internal error that the
-// C ABI reports as a failed call ("internal error: the macro core failed: "
-// and `what`), so that no bug in the core ends the compiler.
-[[noreturn]] void internal_error(const char* what);
 
 }  // namespace quarlo::host

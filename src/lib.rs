@@ -64,7 +64,7 @@
 //! the Rust compiler while it expands the macros: the program that is built
 //! contains none of it and links no C++ library.
 
-#[path = "../host/bridge.rs"]
+#[path = "../host/bridge/mod.rs"]
 mod bridge;
 
 use proc_macro::TokenStream;
@@ -93,15 +93,7 @@ use rows::*;
 /// | Option | Value | Default | Allowed with flavor |
 /// |---|---|---|---|
 /// | `flavor` | `"current_thread"`, `"multi_thread"` or `"local"` | `"multi_thread"` | any |
-/// | `worker_threads` | an integer literal, at least 1 | the runtime's own choice (nothing is set) | `multi_thread` |
-/// | `start_paused` | `true` or `false` | not set | `current_thread`, `local` |
-/// | `unhandled_panic` | `"ignore"` or `"shutdown_runtime"` | not set | `current_thread`, `local` |
-/// | `crate` | a string holding the path of the runtime crate | `"quarlo"` | any |
-///
-/// Each option is written `name = literal`, at most once, in any order, and
-/// separated by commas. Names are matched whatever their case
-/// (`Flavor = "local"` works), values exactly. A value handed on by
-/// `macro_rules!` (`worker_threads = $n`) works too.
+#[doc = include_str!("doc/options.md")]
 ///
 /// # Examples
 ///
@@ -180,23 +172,7 @@ use rows::*;
 /// # }
 /// ```
 ///
-/// # The `local` flavor
-///
-/// `flavor = "local"` builds a runtime that stays on the thread that built it
-/// (`Builder::build_local`). The runtime offers it only when the crate is
-/// compiled with `--cfg quarlo_unstable`, for example with
-/// `RUSTFLAGS="--cfg quarlo_unstable" cargo build`; without the flag the
-/// macro's expansion fails with "The local runtime flavor is only available
-/// when `quarlo_unstable` is set." To keep the `unexpected_cfgs` lint quiet
-/// about the flag, declare it in the crate's `Cargo.toml`:
-///
-/// ```toml
-/// [lints.rust]
-/// unexpected_cfgs = { level = "warn", check-cfg = ['cfg(quarlo_unstable)'] }
-/// ```
-///
-/// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
-/// script). The flavor accepts the same options as `current_thread`.
+#[doc = include_str!("doc/local_flavor.md")]
 ///
 /// ```
 /// # #[cfg(quarlo_unstable)]
@@ -209,14 +185,10 @@ use rows::*;
 /// # fn main() {}
 /// ```
 ///
-/// # Errors
+#[doc = include_str!("doc/errors.md")]
 ///
-/// Misused options (an unknown name, a value of the wrong kind, an option
-/// the flavor does not take, an option given twice) and unsuitable functions
-/// (not `async`; a function named `main` with parameters) are reported as
-/// compile errors on the offending tokens, one error per attribute. The
-/// function is still emitted, built for a current-thread runtime with no
-/// options, so code that calls it keeps compiling while the error is fixed.
+/// A function is unsuitable when it is not `async`, or when it is named
+/// `main` and has parameters.
 ///
 /// ```compile_fail
 /// #[quarlo::main(flavor = "current_thread", worker_threads = 4)]
@@ -274,16 +246,9 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// | Option | Value | Default | Allowed with flavor |
 /// |---|---|---|---|
 /// | `flavor` | `"current_thread"`, `"multi_thread"` or `"local"` | `"current_thread"` | any |
-/// | `worker_threads` | an integer literal, at least 1 | the runtime's own choice (nothing is set) | `multi_thread` |
-/// | `start_paused` | `true` or `false` | not set | `current_thread`, `local` |
-/// | `unhandled_panic` | `"ignore"` or `"shutdown_runtime"` | not set | `current_thread`, `local` |
-/// | `crate` | a string holding the path of the runtime crate | `"quarlo"` | any |
+#[doc = include_str!("doc/options.md")]
 ///
-/// Each option is written `name = literal`, at most once, in any order, and
-/// separated by commas. Names are matched whatever their case
-/// (`Flavor = "local"` works), values exactly. A value handed on by
-/// `macro_rules!` (`worker_threads = $n`) works too. In a
-/// `#![no_implicit_prelude]` module, write `crate = "::quarlo"` (see
+/// In a `#![no_implicit_prelude]` module, write `crate = "::quarlo"` (see
 /// [`main`](macro@main)).
 ///
 /// # Examples
@@ -324,23 +289,7 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// # fn main() {}
 /// ```
 ///
-/// # The `local` flavor
-///
-/// `flavor = "local"` builds a runtime that stays on the thread that built it
-/// (`Builder::build_local`). The runtime offers it only when the crate is
-/// compiled with `--cfg quarlo_unstable`, for example with
-/// `RUSTFLAGS="--cfg quarlo_unstable" cargo build`; without the flag the
-/// macro's expansion fails with "The local runtime flavor is only available
-/// when `quarlo_unstable` is set." To keep the `unexpected_cfgs` lint quiet
-/// about the flag, declare it in the crate's `Cargo.toml`:
-///
-/// ```toml
-/// [lints.rust]
-/// unexpected_cfgs = { level = "warn", check-cfg = ['cfg(quarlo_unstable)'] }
-/// ```
-///
-/// (or print `cargo::rustc-check-cfg=cfg(quarlo_unstable)` from a build
-/// script). The flavor accepts the same options as `current_thread`.
+#[doc = include_str!("doc/local_flavor.md")]
 ///
 /// ```
 /// # #[cfg(quarlo_unstable)]
@@ -349,14 +298,10 @@ pub fn main_rt(args: TokenStream, item: TokenStream) -> TokenStream {
 /// # fn main() {}
 /// ```
 ///
-/// # Errors
+#[doc = include_str!("doc/errors.md")]
 ///
-/// Misused options (an unknown name, a value of the wrong kind, an option
-/// the flavor does not take, an option given twice) and unsuitable functions
-/// (not `async`; a second test attribute) are reported as compile errors on
-/// the offending tokens, one error per attribute. The function is still
-/// emitted, built for a current-thread runtime with no options, so code that
-/// calls it keeps compiling while the error is fixed.
+/// A function is unsuitable when it is not `async`, or when it has a second
+/// test attribute.
 ///
 /// ```compile_fail
 /// #[quarlo::test]
@@ -479,5 +424,10 @@ pub fn select_priv_clean_pattern(input: TokenStream) -> TokenStream {
 #[cfg(quarlo_bridge_probe)]
 #[proc_macro]
 pub fn bridge_priv_echo(input: TokenStream) -> TokenStream {
-    bridge::expand(u32::MAX, input, TokenStream::new())
+    bridge::expand(BRIDGE_PROBE, input, TokenStream::new())
 }
+
+/// The operation of `bridge_priv_echo`: past every row of the table, so that
+/// only the fault suite's core, which answers it, knows it.
+#[cfg(quarlo_bridge_probe)]
+const BRIDGE_PROBE: u32 = u32::MAX;

@@ -8,11 +8,7 @@ namespace {
 ParseResult<List<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
   List<Attribute> attrs;
   Cursor c = at;
-  while (c.punct('#')) {
-    Cursor after_pound = c.next();
-    bool inner = after_pound.punct('!').has_value();
-    if (inner != (style == AttrStyle::Inner)) break;
-    if (!(inner ? after_pound.next() : after_pound).group(Delimiter::Bracket)) break;
+  while (attribute_end(c, style)) {
     QUARLO_TRY(attr, parse_attribute(c));
     attrs.push_back(attr.value);
     c = attr.rest;
@@ -49,8 +45,8 @@ ParseResult<Attribute> parse_attribute(const Cursor& at) {
   Cursor c = pound.rest;
   if (auto bang = c.punct('!')) {
     attr.style = AttrStyle::Inner;
-    attr.bang = *bang->first;
-    c = bang->second;
+    attr.bang = *bang->value;
+    c = bang->rest;
   }
   auto bracket = c.group(Delimiter::Bracket);
   if (!bracket) return expected(c, "`[`");

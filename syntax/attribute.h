@@ -2,8 +2,6 @@
 // item where it is one, and printed back with their own trees and spans.
 #pragma once
 
-#include <cstdint>
-
 #include "host/maybe.h"
 #include "syntax/meta.h"
 #include "syntax/parse.h"
@@ -11,7 +9,8 @@
 
 namespace quarlo::syntax {
 
-enum class AttrStyle : uint8_t { Outer, Inner };
+using host::Maybe;
+using host::nothing;
 
 struct Attribute {
   AttrStyle style = AttrStyle::Outer;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "syntax/fixed_text.h"
 
@@ -16,6 +16,7 @@ namespace quarlo::syntax {
 using host::Delimiter;
 using host::Spacing;
 using host::Span;
+using host::Text;
 using host::TokenStream;
 using host::TokenTree;
 

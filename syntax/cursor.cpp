@@ -6,7 +6,11 @@
 
 namespace quarlo::syntax {
 
-Maybe<CursorPair> Cursor::single_token_fragment() const {
+using host::Maybe;
+using host::nothing;
+using host::Text;
+
+Maybe<Step<Cursor>> Cursor::single_token_fragment() const {
   if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
   Cursor inner(pos_->stream(), pos_->span());
   while (inner.remaining() == 1 && inner.pos_->is_group(Delimiter::None))
@@ -14,7 +18,7 @@ Maybe<CursorPair> Cursor::single_token_fragment() const {
   bool one_token = inner.remaining() == 1 ? inner.pos_->is_ident() || inner.pos_->is_literal()
                                           : inner.remaining() == 2 && inner.at_plain_lifetime();
   if (!one_token) return nothing;
-  return CursorPair{inner, next()};
+  return Step<Cursor>{inner, next()};
 }
 
 bool Cursor::at_plain_lifetime() const {
@@ -26,8 +30,8 @@ template <typename Accept>
 Maybe<TreeStep> Cursor::leaf(Accept accept) const {
   if (eof()) return nothing;
   if (accept(*pos_)) return TreeStep{pos_, next()};
-  if (auto fragment = single_token_fragment(); fragment && accept(*fragment->first.pos_))
-    return TreeStep{fragment->first.pos_, fragment->second};
+  if (auto fragment = single_token_fragment(); fragment && accept(*fragment->value.pos_))
+    return TreeStep{fragment->value.pos_, fragment->rest};
   return nothing;
 }
 
@@ -60,8 +64,8 @@ Maybe<TreeStep> Cursor::literal() const {
 
 Maybe<TreeStep> Cursor::lifetime() const {
   if (at_plain_lifetime()) return TreeStep{pos_, advance(2)};
-  if (auto fragment = single_token_fragment(); fragment && fragment->first.at_plain_lifetime())
-    return TreeStep{fragment->first.pos_, fragment->second};
+  if (auto fragment = single_token_fragment(); fragment && fragment->value.at_plain_lifetime())
+    return TreeStep{fragment->value.pos_, fragment->rest};
   return nothing;
 }
 

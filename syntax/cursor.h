@@ -14,22 +14,26 @@
 #include <cstddef>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::syntax {
 
 using host::Delimiter;
 using host::List;
+using host::Maybe;
 using host::Spacing;
 using host::Span;
+using host::Text;
 using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;
 
 struct Entered;
-struct TreeStep;
-struct CursorPair;
+template <typename T>
+struct Step;
+// A single tree read, and the cursor after it.
+using TreeStep = Step<const TokenTree*>;
 
 class Cursor {
  public:
@@ -92,9 +96,9 @@ class Cursor {
 
  private:
   // On a none-delimited group holding exactly one identifier, literal or
-  // lifetime (through nested ones): the cursor over that token and the
+  // lifetime (through nested ones): the cursor over that token, and the
   // cursor after the outermost group.
-  Maybe<CursorPair> single_token_fragment() const;
+  Maybe<Step<Cursor>> single_token_fragment() const;
   // `'` joint, then an identifier.
   bool at_plain_lifetime() const;
   // The token at the cursor, or the one inside a single-token fragment there,
@@ -107,16 +111,12 @@ class Cursor {
   Span end_span_;
 };
 
-// A single tree read, and the cursor after it.
-struct TreeStep {
-  const TokenTree* first;
-  Cursor second;
-};
-
-// A cursor inside something, and the cursor after it.
-struct CursorPair {
-  Cursor first;
-  Cursor second;
+// What a step read (a tree, a parsed node, a cursor inside a fragment), and
+// the cursor just past it.
+template <typename T>
+struct Step {
+  T value;
+  Cursor rest;
 };
 
 struct Entered {

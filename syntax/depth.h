@@ -2,6 +2,8 @@
 // input gives an error value instead of overflowing the stack.
 #pragma once
 
+#include <cstddef>
+
 #include "host/stack.h"
 #include "syntax/limits.h"
 #include "syntax/parse.h"
@@ -15,10 +17,7 @@ inline thread_local size_t nesting_depth = 0;
 // Opens one nesting level for the lifetime of the guard; at most
 // `syntax::MAX_NESTING_DEPTH` levels may be open on one thread, and none once
 // the macro call's stack runs short (`host::stack_running_short`). Every recursive
-// parse makes one first thing and returns `error(at)` when `!ok()`:
-//
-//   NestingGuard guard;
-//   if (!guard.ok()) return guard.error(c);
+// parse opens one with QUARLO_NEST.
 class NestingGuard {
  public:
   NestingGuard()
@@ -36,3 +35,11 @@ class NestingGuard {
 };
 
 }  // namespace quarlo::syntax
+
+// Opens one nesting level for the rest of the enclosing scope, or returns
+// "nesting too deep" on `at`. Each level of nesting in the input (a group, a
+// prefix operator, a closure, a type or path nested in another, a right-hand
+// side taking the rest) opens one.
+#define QUARLO_NEST(at)                          \
+  ::quarlo::syntax::NestingGuard nesting_guard_; \
+  if (!nesting_guard_.ok()) return ::quarlo::syntax::NestingGuard::error(at)

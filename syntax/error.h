@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 
 namespace quarlo::syntax {
 
 using host::Span;
+using host::Text;
 using host::TokenStream;
 
 // The source range of a run of tokens: from the first one's span to the last

@@ -4,7 +4,7 @@
 #include "syntax/expr.h"
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/expr_internal.h"
 #include "syntax/keywords.h"
 #include "syntax/literal.h"
@@ -12,6 +12,10 @@
 #include "syntax/types.h"
 
 namespace quarlo::syntax::expr_detail {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 struct BinaryOp {
@@ -31,21 +35,19 @@ constexpr BinaryOp BINARY_OPS[] = {
     {"&", Prec::BitAnd},   {"|", Prec::BitOr},    {"^", Prec::BitXor},
 };
 
-Error expected_expression(const Cursor& at) {
-  return Error::at(at.span(), "expected an expression");
-}
+Error expected_expression(const Cursor& at) { return error_at(at, "expected an expression"); }
 
 // `..` or `..=` at `at`.
 Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {
   if (auto r = at.op("..=")) {
     *inclusive = true;
-    return r->second;
+    return r->rest;
   }
   if (auto r = at.op("..")) {
-    // `...` is not an expression operator.
-    if (r->second.punct('.')) return nothing;
+    // `...` is not an expression operator; `.. ..` is two ranges.
+    if (at.op("...")) return nothing;
     *inclusive = false;
-    return r->second;
+    return r->rest;
   }
   return nothing;
 }
@@ -65,7 +67,7 @@ Maybe<Operator> binary_op(const Cursor& at) {
       if (op.chars == "=" && next && next->is_punct('>')) return nothing;
       if (op.chars == ".." && next && next->is_punct('.')) return nothing;
     }
-    return Operator{op.prec, hit->second, op.chars == "..="};
+    return Operator{op.prec, hit->rest, op.chars == "..="};
   }
   return nothing;
 }
@@ -110,15 +112,21 @@ Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx) {
   return binary(at, min, ctx);
 }
 
-Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
+Result<Cursor> prefix_range(const Cursor& at, Context ctx) {
   bool inclusive = false;
-  if (auto after = range_op(at, &inclusive)) {
-    // A range without a start: `..`, `..b`, `..=b`.
-    if (min > Prec::Range) return expected_expression(at);
-    if (can_begin_expr(*after, ctx)) return nested_binary(*after, next_prec(Prec::Range), ctx);
-    if (inclusive) return expected_expression(*after);
-    return *after;
-  }
+  Cursor after = *range_op(at, &inclusive);
+  if (can_begin_expr(after, ctx)) return nested_binary(after, next_prec(Prec::Range), ctx);
+  if (inclusive) return expected_expression(after);
+  return after;
+}
+
+Result<Cursor> binary(const Cursor& at, Prec min, Context ctx) {
+  // A range without a start stands wherever an operand does: the whole
+  // expression, either side of a binary operator, a range's end. Nothing
+  // binds to it from the right: `.. + 1` ends before the `+`, while in
+  // `1 + .. + 2` the `+ 2` continues the left side.
+  bool inclusive = false;
+  if (range_op(at, &inclusive)) return prefix_range(at, ctx);
   QUARLO_TRY(operand, unary(at, ctx));
   return binary_tail(operand, min, ctx);
 }
@@ -165,10 +173,22 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx) {
   }
 }
 
+namespace {
+
+// The operand of a prefix operator, which may be a range without a start
+// (`-..`, `&..=b`).
+Result<Cursor> prefix_operand(const Cursor& at, Context ctx) {
+  bool inclusive = false;
+  if (range_op(at, &inclusive)) return prefix_range(at, ctx);
+  return unary(at, ctx);
+}
+
+}  // namespace
+
 Result<Cursor> unary(const Cursor& at, Context ctx) {
   if (at.punct('-') || at.punct('!') || at.punct('*')) {
     QUARLO_NEST(at);
-    return unary(at.next(), ctx);
+    return prefix_operand(at.next(), ctx);
   }
   if (at.punct('&')) {
     QUARLO_NEST(at);
@@ -177,7 +197,7 @@ Result<Cursor> unary(const Cursor& at, Context ctx) {
       c = c.advance(2);
     else if (c.keyword("mut"))
       c = c.next();
-    return unary(c, ctx);
+    return prefix_operand(c, ctx);
   }
   QUARLO_TRY(after, primary(at, ctx));
   return postfix_tail(after);
@@ -201,7 +221,7 @@ Result<Cursor> postfix_tail(Cursor c) {
       c = member.next();
       bool turbofish = false;
       if (auto colons = c.op("::")) {
-        QUARLO_TRY(after, skip_generic_args(colons->second));
+        QUARLO_TRY(after, skip_generic_args(colons->rest));
         c = after;
         turbofish = true;
       }
@@ -231,14 +251,35 @@ Result<Cursor> postfix_tail(Cursor c) {
   }
 }
 
-Status comma_list(Cursor c) {
-  while (!c.eof()) {
-    QUARLO_TRY(after, expr(c, Context{}));
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
+namespace {
+
+Result<Cursor> list_element(const Cursor& at, void*) { return expr(at, Context{}); }
+
+// One field of a struct literal, after its attributes; `..base` or a bare
+// `..` ends the list.
+Result<Cursor> struct_field(const Cursor& at, void*) {
+  Cursor c = skip_attributes(at, /*inner_too=*/true);
+  if (auto dots = c.op("..")) {
+    c = dots->rest;
+    if (!c.eof()) {
+      QUARLO_TRY(base, expr(c, Context{}));
+      c = base;
+    }
+    QUARLO_TRY_STATUS(expect_end(c));
+    return c;
   }
+  const TokenTree* member = c.peek();
+  if (!member || !(member->is_ident() || member->is_literal())) return expected(c, "a field name");
+  c = c.next();
+  if (c.punct(':') && !c.op("::")) return expr(c.next(), Context{});
+  if (!member->is_ident()) return expected(c, "`:`");
+  return c;
+}
+
+}  // namespace
+
+Status comma_list(Cursor c) {
+  QUARLO_TRY_STATUS(read_separated(c, {list_element}));
   return success();
 }
 
@@ -273,7 +314,7 @@ Result<Cursor> primary(const Cursor& at, Context ctx) {
   if (word == "move") return closure(at.next(), ctx);
   if (word == "break" || word == "continue" || word == "return") {
     Cursor c = at.next();
-    if (auto label = c.lifetime(); label && word != "return") c = label->second;
+    if (auto label = c.lifetime(); label && word != "return") c = label->rest;
     if (word == "continue" || !can_begin_expr(c, ctx)) return c;
     return nested_binary(c, Prec::Any, Context{ctx.no_struct, false});
   }
@@ -298,7 +339,7 @@ Result<Cursor> group_expr(const Cursor& at) {
       if (g->inside.eof()) return g->after;
       QUARLO_TRY(first, expr(g->inside, Context{}));
       if (auto semi = first.punct(';')) {
-        QUARLO_TRY(count, expr(semi->second, Context{}));
+        QUARLO_TRY(count, expr(semi->rest, Context{}));
         QUARLO_TRY_STATUS(expect_end(count));
         return g->after;
       }
@@ -322,7 +363,7 @@ Result<Cursor> group_expr(const Cursor& at) {
 Result<Cursor> path_expr(const Cursor& at, Context ctx) {
   QUARLO_TRY(c, skip_path(at, PathStyle::Expr));
   if (auto bang = c.punct('!')) {
-    if (auto g = bang->second.any_group()) return g->after;  // a macro call `m!(…)`
+    if (auto g = bang->rest.any_group()) return g->after;  // a macro call `m!(…)`
     return c;
   }
   if (!ctx.no_struct) {
@@ -336,36 +377,12 @@ Result<Cursor> path_expr(const Cursor& at, Context ctx) {
 }
 
 Status struct_fields(Cursor c) {
-  while (!c.eof()) {
-    c = skip_attributes(c);
-    if (auto dots = c.op("..")) {
-      // `..base` or a bare `..`, always last.
-      c = dots->second;
-      if (!c.eof()) {
-        QUARLO_TRY(base, expr(c, Context{}));
-        c = base;
-      }
-      return expect_end(c);
-    }
-    const TokenTree* member = c.peek();
-    if (!member || !(member->is_ident() || member->is_literal()))
-      return expected(c, "a field name");
-    c = c.next();
-    if (c.punct(':') && !c.op("::")) {
-      QUARLO_TRY(value, expr(c.next(), Context{}));
-      c = value;
-    } else if (!member->is_ident()) {
-      return expected(c, "`:`");
-    }
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {struct_field}));
   return success();
 }
 
 Result<Cursor> labelled(const Cursor& at) {
-  Cursor c = at.lifetime()->second;
+  Cursor c = at.lifetime()->rest;
   QUARLO_TRY(colon, expect_punct(c, ':'));
   c = colon.rest;
   if (c.keyword("loop") || c.keyword("while") || c.keyword("for")) return loop_expr(c);

@@ -8,6 +8,8 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+
 // A checked expression: the trees it was read from, and its literal when the
 // whole expression is one literal (one literal token, `true` or `false`, a
 // `-` directly followed by a number literal, joined into one literal `-N`

@@ -32,7 +32,7 @@ bool starts_block_like(const Cursor& at) {
   auto path = skip_path(at, PathStyle::Expr);
   if (!path) return false;
   auto bang = path->punct('!');
-  return bang && bang->second.group(Delimiter::Brace).has_value();
+  return bang && bang->rest.group(Delimiter::Brace).has_value();
 }
 
 struct StatementEnd {
@@ -84,6 +84,16 @@ Cursor skip_item(Cursor c) {
   return c;
 }
 
+// A closure's parameter `p (: T)?`, after its attributes.
+Result<Cursor> closure_param(const Cursor& at, void*) {
+  QUARLO_TRY(param,
+             skip_pattern(skip_attributes(at, /*inner_too=*/true), /*top_alternatives=*/false));
+  if (param.punct(':') && !param.op("::")) return skip_type(param.next());
+  return param;
+}
+
+bool at_closing_bar(const Cursor& at) { return at.punct('|').has_value(); }
+
 // `let p (: T)? (= e (else { … })?)? ;`
 Result<Cursor> let_statement(const Cursor& at) {
   QUARLO_TRY(c, skip_pattern(at.next(), /*top_alternatives=*/true));
@@ -95,7 +105,7 @@ Result<Cursor> let_statement(const Cursor& at) {
     QUARLO_TRY(value, expr(c.next(), Context{}));
     c = value;
     if (auto els = c.keyword("else")) {
-      QUARLO_TRY(diverge, block(els->second));
+      QUARLO_TRY(diverge, block(els->rest));
       c = diverge;
     }
   }
@@ -115,10 +125,10 @@ Result<Cursor> block(const Cursor& at) {
 
 Status block_contents(Cursor c) {
   while (!c.eof()) {
-    c = skip_attributes(c);
+    c = skip_attributes(c, /*inner_too=*/true);
     if (c.eof()) break;
     if (auto semi = c.punct(';')) {
-      c = semi->second;
+      c = semi->rest;
     } else if (c.keyword("let")) {
       QUARLO_TRY(after, let_statement(c));
       c = after;
@@ -128,7 +138,7 @@ Status block_contents(Cursor c) {
       QUARLO_TRY(stmt, expr_statement(c));
       c = stmt.rest;
       if (auto semi = c.punct(';')) {
-        c = semi->second;
+        c = semi->rest;
       } else if (!c.eof() && !stmt.block_like) {
         return expected(c, "`;`");
       }
@@ -137,22 +147,9 @@ Status block_contents(Cursor c) {
   return success();
 }
 
-Cursor skip_attributes(const Cursor& at) {
-  Cursor c = at;
-  while (c.punct('#')) {
-    Cursor n = c.next();
-    if (n.punct('!')) n = n.next();
-    auto bracket = n.group(Delimiter::Bracket);
-    if (!bracket) break;
-    c = bracket->after;
-  }
-  return c;
-}
-
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives) {
-  auto p = top_alternatives ? parse_pattern(at) : parse_single_pattern(at);
-  if (!p) return p.error();
-  return p->rest;
+  QUARLO_TRY(p, top_alternatives ? parse_pattern(at) : parse_single_pattern(at));
+  return p.rest;
 }
 
 Result<Cursor> if_expr(const Cursor& at) {
@@ -163,8 +160,8 @@ Result<Cursor> if_expr(const Cursor& at) {
     QUARLO_TRY(then, block(cond));
     auto els = then.keyword("else");
     if (!els) return then;
-    if (!els->second.keyword("if")) return block(els->second);
-    c = els->second;
+    if (!els->rest.keyword("if")) return block(els->rest);
+    c = els->rest;
   }
 }
 
@@ -175,18 +172,19 @@ Result<Cursor> match_expr(const Cursor& at) {
   if (!arms) return expected(scrutinee, "`{`");
   Cursor c = arms->inside;
   while (!c.eof()) {
-    QUARLO_TRY(pattern, skip_pattern(skip_attributes(c), /*top_alternatives=*/true));
+    QUARLO_TRY(pattern,
+               skip_pattern(skip_attributes(c, /*inner_too=*/true), /*top_alternatives=*/true));
     c = pattern;
     if (auto guard = c.keyword("if")) {
-      QUARLO_TRY(guard_end, expr(guard->second, Context{false, true}));
+      QUARLO_TRY(guard_end, expr(guard->rest, Context{false, true}));
       c = guard_end;
     }
     auto arrow = c.op("=>");
     if (!arrow) return expected(c, "`=>`");
-    QUARLO_TRY(body, expr_statement(arrow->second));
+    QUARLO_TRY(body, expr_statement(arrow->rest));
     c = body.rest;
     if (auto comma = c.punct(',')) {
-      c = comma->second;
+      c = comma->rest;
     } else if (!c.eof() && !body.block_like) {
       return expected(c, "`,`");
     }
@@ -210,21 +208,10 @@ Result<Cursor> loop_expr(const Cursor& at) {
 Result<Cursor> closure(const Cursor& at, Context ctx) {
   QUARLO_NEST(at);
   if (!at.punct('|')) return expected(at, "`|`");
-  Cursor c = at.next();
-  while (!c.punct('|')) {  // parameters `p (: T)?`, separated by `,`
-    QUARLO_TRY(param, skip_pattern(skip_attributes(c), /*top_alternatives=*/false));
-    c = param;
-    if (c.punct(':') && !c.op("::")) {
-      QUARLO_TRY(type_end, skip_type(c.next()));
-      c = type_end;
-    }
-    if (c.punct('|')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  c = c.next();
+  QUARLO_TRY(close, read_separated(at.next(), {closure_param, nullptr, at_closing_bar}));
+  Cursor c = close.next();
   if (auto arrow = c.op("->")) {
-    QUARLO_TRY(type_end, skip_type(arrow->second, /*allow_plus=*/false));
+    QUARLO_TRY(type_end, skip_type(arrow->rest, /*allow_plus=*/false));
     return block(type_end);
   }
   return expr(c, Context{ctx.no_struct, false});

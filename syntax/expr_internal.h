@@ -2,25 +2,15 @@
 // Every step takes a cursor and returns the cursor after what it checked.
 #pragma once
 
+#include <cstdint>
+
 #include "host/maybe.h"
 #include "syntax/depth.h"
 #include "syntax/parse.h"
 
-// Propagates the error of a `Status`.
-#define QUARLO_TRY_STATUS(expr)                      \
-  do {                                               \
-    auto status_ = (expr);                           \
-    if (!status_) return status_.error_after_test(); \
-  } while (0)
-
-// Opens one nesting level for the rest of the enclosing scope, or returns
-// "nesting too deep" on `at`. Each level of nesting in the input (a group, a
-// prefix operator, a closure, a right-hand side taking the rest) opens one.
-#define QUARLO_NEST(at)        \
-  NestingGuard nesting_guard_; \
-  if (!nesting_guard_.ok()) return NestingGuard::error(at)
-
 namespace quarlo::syntax::expr_detail {
+
+using host::Maybe;
 
 // Binding strength of binary operators, weakest first.
 enum class Prec : uint8_t {
@@ -66,6 +56,9 @@ Result<Cursor> binary_tail(Cursor c, Prec min, Context ctx);
 // `binary` one nesting level deeper.
 Result<Cursor> nested_binary(const Cursor& at, Prec min, Context ctx);
 Result<Cursor> unary(const Cursor& at, Context ctx);
+// A range without a start, `..`, `..b` or `..=b`, at `at`; its end binds
+// tighter than the range.
+Result<Cursor> prefix_range(const Cursor& at, Context ctx);
 Result<Cursor> postfix_tail(Cursor c);
 Result<Cursor> primary(const Cursor& at, Context ctx);
 Result<Cursor> group_expr(const Cursor& at);
@@ -84,8 +77,6 @@ Result<Cursor> if_expr(const Cursor& at);
 Result<Cursor> match_expr(const Cursor& at);
 Result<Cursor> loop_expr(const Cursor& at);
 Result<Cursor> closure(const Cursor& at, Context ctx);
-// Outer and inner attributes (`#[…]`, `#![…]`), stepped over.
-Cursor skip_attributes(const Cursor& at);
 Result<Cursor> skip_pattern(const Cursor& at, bool top_alternatives);
 
 }  // namespace quarlo::syntax::expr_detail

@@ -2,6 +2,8 @@
 // it compiles, since the lookups search it by halves.
 #include "syntax/keywords.h"
 
+#include "syntax/sorted_table.h"
+
 namespace quarlo::syntax {
 namespace {
 
@@ -40,20 +42,10 @@ constexpr bool sorted_without_repeats() {
 }
 static_assert(sorted_without_repeats(), "keywords.def must be sorted byte by byte, each word once");
 
-// A binary search written out: <algorithm> would add its headers to every
-// unity file that holds this one.
 const Keyword* find_keyword(Text text) {
-  size_t low = 0;
-  size_t high = KEYWORD_COUNT;
-  while (low < high) {
-    size_t mid = low + (high - low) / 2;
-    if (KEYWORDS[mid].text < text) {
-      low = mid + 1;
-    } else {
-      high = mid;
-    }
-  }
-  return low < KEYWORD_COUNT && KEYWORDS[low].text == text ? &KEYWORDS[low] : nullptr;
+  const Keyword* k =
+      first_not_before(KEYWORDS, KEYWORD_COUNT, [text](const Keyword& k) { return k.text < text; });
+  return k != KEYWORDS + KEYWORD_COUNT && k->text == text ? k : nullptr;
 }
 
 bool keyword_has_use(Text text, unsigned use) {

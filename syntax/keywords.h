@@ -3,9 +3,11 @@
 // name a path segment or lets it be written raw.
 #pragma once
 
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::syntax {
+
+using host::Text;
 
 // A keyword to the parser: every row of the table but those that only the
 // 2024 edition reserves (`gen`), which older code may still use as names.

@@ -4,11 +4,15 @@
 #include <cstddef>
 
 #include "host/maybe.h"
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "syntax/error.h"
 #include "syntax/utf8.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -235,39 +239,26 @@ Maybe<StrValue> str_literal_value(Text text) {
   return decode_quoted(text, StrForm::Str);
 }
 
-IntParse int_literal_value(Text text) {
+Result<IntValue, Text> int_literal_value(Text text) {
   static constexpr char INVALID_DIGIT[] = "invalid digit found in string";
-  IntParse result;
   auto parts = split_number(text);
-  if (!parts || parts->is_float) {
-    result.error = INVALID_DIGIT;
-    return result;
-  }
+  if (!parts || parts->is_float) return Text(INVALID_DIGIT);
   IntValue value;
   value.suffix = parts->suffix;
   bool any_digit = false;
   for (char c : parts->digits) {
     if (c == '_') continue;
     int d = hex_value(c);
-    if (d < 0 || static_cast<unsigned>(d) >= parts->base) {
-      result.error = INVALID_DIGIT;
-      return result;
-    }
+    if (d < 0 || static_cast<unsigned>(d) >= parts->base) return Text(INVALID_DIGIT);
     any_digit = true;
     uint64_t digit = static_cast<uint64_t>(d);
-    if (value.value > (UINT64_MAX - digit) / parts->base) {
-      result.error = "number too large to fit in target type";
-      return result;
-    }
+    if (value.value > (UINT64_MAX - digit) / parts->base)
+      return Text("number too large to fit in target type");
     value.value = value.value * parts->base + digit;
   }
   // A sign is no digit of an unsigned number.
-  if (!any_digit || parts->negative) {
-    result.error = INVALID_DIGIT;
-    return result;
-  }
-  result.value = value;
-  return result;
+  if (!any_digit || parts->negative) return Text(INVALID_DIGIT);
+  return value;
 }
 
 namespace {
@@ -280,20 +271,20 @@ Maybe<Step<TokenTree>> negative_number(const Cursor& at) {
   if (const TokenTree* n = at.peek(1); n == nullptr || n->is_punct()) return nothing;
   auto number = at.next().literal();
   if (!number) return nothing;
-  Text text = number->first->text();
+  Text text = number->value->text();
   LiteralKind kind = classify_literal_text(text);
   if (text[0] == '-' || (kind != LiteralKind::Int && kind != LiteralKind::Float)) return nothing;
   return Step<TokenTree>{
       TokenTree::fixed(TokenKind::Literal, host::TextBuilder("-").add(text).view(), minus->span()),
-      number->second};
+      number->rest};
 }
 
 }  // namespace
 
 Maybe<Step<TokenTree>> read_literal(const Cursor& at) {
-  if (auto lit = at.literal()) return Step<TokenTree>{*lit->first, lit->second};
-  if (auto id = at.ident(); id && is_bool_literal(*id->first))
-    return Step<TokenTree>{*id->first, id->second};
+  if (auto lit = at.literal()) return Step<TokenTree>{*lit->value, lit->rest};
+  if (auto id = at.ident(); id && is_bool_literal(*id->value))
+    return Step<TokenTree>{*id->value, id->rest};
   // A `$l:literal` fragment of a negative number holds its two tokens, inside
   // one none-delimited group per macro that passed it on.
   if (auto none = at.group(Delimiter::None)) {

@@ -6,10 +6,13 @@
 #include <cstdint>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "syntax/parse.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::Text;
 
 enum class LiteralKind : uint8_t {
   Str,      // "…", r#"…"#
@@ -47,11 +50,7 @@ struct IntValue {
   uint64_t value = 0;
   Text suffix;
 };
-struct IntParse {
-  Maybe<IntValue> value;
-  Text error;  // set when `value` is empty
-};
-IntParse int_literal_value(Text text);
+Result<IntValue, Text> int_literal_value(Text text);
 
 // Where callers ask for a literal: one literal token, `true` or `false`, a
 // `-` directly followed by a number literal (joined into one literal `-N`

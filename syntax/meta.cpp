@@ -12,10 +12,9 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
   // more of the item is a `$p:path` fragment, left to the path.
   if (auto none = at.group(Delimiter::None);
       none && (none->after.eof() || none->after.punct(','))) {
-    NestingGuard guard;
-    if (!guard.ok()) return guard.error(at);
+    QUARLO_NEST(at);
     QUARLO_TRY(inner, parse_meta(none->inside));
-    if (Status end = expect_end(inner.rest); !end) return end.error();
+    QUARLO_TRY_STATUS(expect_end(inner.rest));
     return Step<Meta>{inner.value, none->after};
   }
   QUARLO_TRY(path, parse_path(at, PathStyle::Meta));
@@ -37,17 +36,19 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
   return Step<Meta>{meta, c};
 }
 
+namespace {
+
+Result<Cursor> read_list_item(const Cursor& at, void* items) {
+  QUARLO_TRY(item, parse_meta(at));
+  static_cast<List<Meta>*>(items)->push_back(item.value);
+  return item.rest;
+}
+
+}  // namespace
+
 Result<List<Meta>> parse_meta_list(const Cursor& at) {
   List<Meta> items;
-  Cursor c = at;
-  while (!c.eof()) {
-    QUARLO_TRY(item, parse_meta(c));
-    items.push_back(item.value);
-    c = item.rest;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(at, {read_list_item, &items}));
   return items;
 }
 

@@ -13,6 +13,8 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+
 enum class MetaKind : uint8_t { Path, List, NameValue };
 
 struct Meta {

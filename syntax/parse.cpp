@@ -2,44 +2,98 @@
 #include "syntax/parse.h"
 
 #include "host/text.h"
-#include "host/text_view.h"
+#include "host/text_builder.h"
 #include "syntax/keywords.h"
 
 namespace quarlo::syntax {
+
+using host::Text;
 
 Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
+namespace {
+
+// The span of the first or the last token that a none-delimited group holds,
+// through nested ones; the group's own when it holds none.
+Span held_token_span(const TokenTree& group, bool last) {
+  const TokenTree* t = &group;
+  while (t->is_group(Delimiter::None) && !t->stream().is_empty())
+    t = last ? &t->stream().back() : &t->stream().front();
+  return t->span();
+}
+
+}  // namespace
+
+Error error_at(const Cursor& at, Text message) {
+  const TokenTree* t = at.peek();
+  if (t == nullptr || !t->is_group(Delimiter::None)) return Error::at(at.span(), message);
+  return Error(held_token_span(*t, false), held_token_span(*t, true), message);
+}
+
 Error expected(const Cursor& at, Text what) {
   if (at.eof()) return unexpected_end(at);
-  return Error::at(at.span(), host::TextBuilder("expected ").add(what).view());
+  return error_at(at, host::TextBuilder("expected ").add(what).view());
 }
 
 Status expect_end(const Cursor& at) {
   if (at.eof()) return success();
-  return Error::at(at.span(), "unexpected token");
+  return error_at(at, "unexpected token");
 }
 
-Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch) {
-  if (auto p = at.punct(ch)) return Step<const TokenTree*>{p->first, p->second};
+Result<TreeStep> expect_punct(const Cursor& at, char ch) {
+  if (auto p = at.punct(ch)) return *p;
   const char what[] = {'`', ch, '`', '\0'};
   return expected(at, what);
 }
 
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word) {
-  if (auto k = at.keyword(word)) return Step<const TokenTree*>{k->first, k->second};
+Result<TreeStep> expect_keyword(const Cursor& at, Text word) {
+  if (auto k = at.keyword(word)) return *k;
   return expected(at, host::TextBuilder("`").add(word).add('`').view());
 }
 
-Cursor skip_outer_attributes(Cursor at) {
-  while (at.punct('#') && at.next().group(Delimiter::Bracket)) at = at.advance(2);
-  return at;
+bool at_closing_angle(const Cursor& at) { return at.punct('>').has_value(); }
+
+Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
+  auto ends = [&list](const Cursor& c) { return list.ends ? list.ends(c) : c.eof(); };
+  Cursor c = at;
+  while (!ends(c)) {
+    QUARLO_TRY(after, list.item(c, list.context));
+    c = after;
+    if (ends(c)) break;
+    QUARLO_TRY(comma, expect_punct(c, ','));
+    if (list.commas) list.commas->push_back(*comma.value);
+    c = comma.rest;
+  }
+  return c;
 }
 
-Result<Step<const TokenTree*>> expect_ident(const Cursor& at) {
-  if (auto id = at.ident(); id && !is_keyword(id->first->text()))
-    return Step<const TokenTree*>{id->first, id->second};
+Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style) {
+  auto pound = at.punct('#');
+  if (!pound) return nothing;
+  Cursor c = pound->rest;
+  if (style == AttrStyle::Inner) {
+    auto bang = c.punct('!');
+    if (!bang) return nothing;
+    c = bang->rest;
+  }
+  auto bracket = c.group(Delimiter::Bracket);
+  if (!bracket) return nothing;
+  return bracket->after;
+}
+
+Cursor skip_attributes(Cursor at, bool inner_too) {
+  while (true) {
+    Maybe<Cursor> end = attribute_end(at, AttrStyle::Outer);
+    if (!end && inner_too) end = attribute_end(at, AttrStyle::Inner);
+    if (!end) return at;
+    at = *end;
+  }
+}
+
+Result<TreeStep> expect_ident(const Cursor& at) {
+  if (auto id = at.ident(); id && !is_keyword(id->value->text())) return *id;
   return expected(at, "an identifier");
 }
 

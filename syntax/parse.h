@@ -2,21 +2,28 @@
 // and the error values that name what was expected at a token.
 #pragma once
 
-#include "host/text_view.h"
+#include <cstdint>
+
+#include "host/maybe.h"
+#include "host/text.h"
 #include "syntax/cursor.h"
 #include "syntax/result.h"
 
 namespace quarlo::syntax {
 
-// A parsed value and the cursor just past it.
-template <typename T>
-struct Step {
-  T value;
-  Cursor rest;
-};
+using host::Maybe;
+using host::nothing;
+using host::Text;
 
 template <typename T>
 using ParseResult = Result<Step<T>>;
+
+// `message` on the tree at `at`, the one place a parse error blames a token:
+// on the tree itself, or, when it is a none-delimited group (a fragment that
+// `macro_rules!` passed on, whose own span is in the macro's body), on the
+// tokens the group holds, where the macro was called. On the end span at the
+// end.
+Error error_at(const Cursor& at, Text message);
 
 // "expected <what>" on the current token, or "unexpected end of input" on the
 // cursor's end span when nothing is left. `what` is e.g. "`,`" or
@@ -30,17 +37,40 @@ Error unexpected_end(const Cursor& at);
 Status expect_end(const Cursor& at);
 
 // The one-character punctuation `ch`, or "expected `ch`".
-Result<Step<const TokenTree*>> expect_punct(const Cursor& at, char ch);
+Result<TreeStep> expect_punct(const Cursor& at, char ch);
 
 // The identifier `word` exactly, or "expected `word`".
-Result<Step<const TokenTree*>> expect_keyword(const Cursor& at, Text word);
+Result<TreeStep> expect_keyword(const Cursor& at, Text word);
 
-// Steps over outer attributes `#[…]` without reading them, as on function
-// and generic parameters.
-Cursor skip_outer_attributes(Cursor at);
+enum class AttrStyle : uint8_t { Outer, Inner };
+
+// The cursor after the attribute of `style` at `at` (`#[…]`, or `#![…]`), or
+// empty when no such attribute starts there.
+Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style);
+
+// Steps over attributes without reading them: outer ones `#[…]`, as on
+// function and generic parameters, and inner ones `#![…]` too when
+// `inner_too`, as the expression checker takes them before statements.
+Cursor skip_attributes(Cursor at, bool inner_too = false);
+
+// A list of items separated by `,`, a trailing one allowed: the shape of
+// every comma-separated list the parser reads. `item` reads one item at
+// `at` with `context` and returns the cursor after it; `ends` says where the
+// list stops, by default at the end of the input (a group's contents). Each
+// `,` read is appended to `commas` when it is given. Returns the cursor
+// where the list stopped.
+struct SeparatedList {
+  Result<Cursor> (*item)(const Cursor& at, void* context);
+  void* context = nullptr;
+  bool (*ends)(const Cursor& at) = nullptr;
+  List<TokenTree>* commas = nullptr;
+};
+Result<Cursor> read_separated(Cursor at, const SeparatedList& list);
+// Where a list stops at a `>`, as generic parameters and arguments do.
+bool at_closing_angle(const Cursor& at);
 
 // An identifier that is not a keyword (raw identifiers always are), or
 // "expected an identifier".
-Result<Step<const TokenTree*>> expect_ident(const Cursor& at);
+Result<TreeStep> expect_ident(const Cursor& at);
 
 }  // namespace quarlo::syntax

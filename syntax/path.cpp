@@ -9,33 +9,31 @@
 #include "syntax/types.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 // `::` followed by something other than `<`: the path goes on.
 bool at_path_sep(const Cursor& c) { return c.op("::").has_value(); }
 
-Maybe<Step<const TokenTree*>> segment_ident(const Cursor& c, PathStyle style) {
+Maybe<TreeStep> segment_ident(const Cursor& c, PathStyle style) {
   auto id = c.ident();
   if (!id) return nothing;
-  Text text = id->first->text();
-  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text))
-    return Step<const TokenTree*>{id->first, id->second};
+  Text text = id->value->text();
+  if (style == PathStyle::Meta || !is_keyword(text) || is_path_keyword(text)) return id;
   return nothing;
 }
+
+Result<Cursor> skip_fn_sugar_input(const Cursor& at, void*) { return skip_type(at); }
 
 // `(A, B) -> C` after a segment in type position; the cursor is on the group.
 Result<Cursor> skip_fn_sugar(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
-  Cursor inside = group->inside;
-  while (!inside.eof()) {
-    QUARLO_TRY(after, skip_type(inside));
-    inside = after;
-    if (inside.eof()) break;
-    QUARLO_TRY(comma, expect_punct(inside, ','));
-    inside = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_fn_sugar_input}));
   Cursor c = group->after;
-  if (auto arrow = c.op("->")) return skip_type(arrow->second, false);
+  if (auto arrow = c.op("->")) return skip_type(arrow->rest, false);
   return c;
 }
 
@@ -44,13 +42,13 @@ Result<Cursor> skip_qself(const Cursor& at) {
   QUARLO_TRY(self_type, skip_type(at.next()));
   Cursor c = self_type;
   if (auto as = c.keyword("as")) {
-    QUARLO_TRY(trait, skip_path(as->second, PathStyle::Type));
+    QUARLO_TRY(trait, skip_path(as->rest, PathStyle::Type));
     c = trait;
   }
   QUARLO_TRY(close, expect_punct(c, '>'));
   auto sep = close.rest.op("::");
   if (!sep) return expected(close.rest, "`::`");
-  return sep->second;
+  return sep->rest;
 }
 
 // Checks a path and steps over it; fills `out` (whose tokens stay empty).
@@ -59,17 +57,15 @@ Result<Cursor> skip_qself(const Cursor& at) {
 Result<Cursor> scan_path(const Cursor& at, PathStyle style, Path* out) {
   // A `$path:path` fragment: the none-delimited group is the path.
   if (auto none = at.group(Delimiter::None)) {
-    NestingGuard guard;
-    if (!guard.ok()) return guard.error(at);
+    QUARLO_NEST(at);
     QUARLO_TRY(inner, scan_path(none->inside, style, out));
-    QUARLO_TRY(end, expect_end(inner));
-    (void)end;
+    QUARLO_TRY_STATUS(expect_end(inner));
     return none->after;
   }
   Cursor c = at;
   if (auto sep = c.op("::")) {
     if (out) out->leading_colon = true;
-    c = sep->second;
+    c = sep->rest;
   } else if (style != PathStyle::Meta && c.punct('<')) {
     QUARLO_TRY(after, skip_qself(c));
     if (out) out->qualified = true;
@@ -120,8 +116,7 @@ ParseResult<Path> parse_path(const Cursor& at, PathStyle style) {
 
 Result<Path> parse_path_all(const TokenStream& stream, PathStyle style) {
   QUARLO_TRY(step, parse_path(Cursor(stream), style));
-  QUARLO_TRY(end, expect_end(step.rest));
-  (void)end;
+  QUARLO_TRY_STATUS(expect_end(step.rest));
   return step.value;
 }
 
@@ -129,40 +124,32 @@ Result<Cursor> skip_path(const Cursor& at, PathStyle style) {
   return scan_path(at, style, nullptr);
 }
 
+namespace {
+
+// One generic argument: a lifetime, a const argument (a literal or a block),
+// a type, or an associated item's `Item = T`, `N = 3` or `Item: Bound`.
+Result<Cursor> skip_generic_arg(const Cursor& at, void*) {
+  if (auto lifetime = at.lifetime()) return lifetime->rest;
+  if (auto lit = read_literal(at)) return lit->rest;
+  if (auto block = at.group(Delimiter::Brace)) return block->after;
+  QUARLO_TRY(type, skip_type(at));
+  Cursor c = type;
+  if (auto eq = c.punct('='); eq && eq->value->spacing() == Spacing::Alone) {
+    c = eq->rest;
+    if (auto value = read_literal(c)) return value->rest;
+    if (auto value_block = c.group(Delimiter::Brace)) return value_block->after;
+    return skip_type(c);
+  }
+  if (c.punct(':') && !c.op("::")) return skip_bounds(c.next());
+  return c;
+}
+
+}  // namespace
+
 Result<Cursor> skip_generic_args(const Cursor& at) {
   QUARLO_TRY(open, expect_punct(at, '<'));
-  Cursor c = open.rest;
-  while (!c.punct('>')) {
-    if (auto lifetime = c.lifetime()) {
-      c = lifetime->second;
-    } else if (auto lit = read_literal(c)) {
-      c = lit->rest;  // a const argument
-    } else if (auto block = c.group(Delimiter::Brace)) {
-      c = block->after;  // a const block
-    } else {
-      QUARLO_TRY(type, skip_type(c));
-      c = type;
-      // `Item = T`, `N = 3` and `Item: Bound` after an associated item name.
-      if (auto eq = c.punct('='); eq && eq->first->spacing() == Spacing::Alone) {
-        c = eq->second;
-        if (auto value = read_literal(c)) {
-          c = value->rest;
-        } else if (auto value_block = c.group(Delimiter::Brace)) {
-          c = value_block->after;
-        } else {
-          QUARLO_TRY(value_type, skip_type(c));
-          c = value_type;
-        }
-      } else if (c.punct(':') && !c.op("::")) {
-        QUARLO_TRY(bounds, skip_bounds(c.next()));
-        c = bounds;
-      }
-    }
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return c.next();
+  QUARLO_TRY(close, read_separated(open.rest, {skip_generic_arg, nullptr, at_closing_angle}));
+  return close.next();
 }
 
 }  // namespace quarlo::syntax

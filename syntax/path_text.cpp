@@ -9,6 +9,10 @@
 #include "syntax/xid.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
 using host::TokenStream;

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "syntax/xid.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::Nothing;
+using host::Text;
 
 // The tokens of `text`, every one with `span`: identifiers (`_` or an
 // XID_Start character, then XID_Continue characters, as Unicode `version`

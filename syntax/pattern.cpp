@@ -10,6 +10,9 @@
 #include "syntax/literal.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
 namespace {
 
 // Every reader fills the node it is given and returns the cursor after it.
@@ -18,21 +21,15 @@ namespace {
 Result<Cursor> read_single(const Cursor& at, Pattern& out);
 Result<Cursor> read_pattern(const Cursor& at, Pattern& out);
 
-// Status to Result<Cursor>: `rest` on success.
-Result<Cursor> then(Status status, const Cursor& rest) {
-  if (!status) return status.error();
-  return rest;
-}
-
 struct RangeOp {
   Cursor after;
   bool needs_end;  // `..=` and the old `...`
 };
 
 Maybe<RangeOp> range_op(const Cursor& at) {
-  if (auto r = at.op("..=")) return RangeOp{r->second, true};
-  if (auto r = at.op("...")) return RangeOp{r->second, true};
-  if (auto r = at.op("..")) return RangeOp{r->second, false};
+  if (auto r = at.op("..=")) return RangeOp{r->rest, true};
+  if (auto r = at.op("...")) return RangeOp{r->rest, true};
+  if (auto r = at.op("..")) return RangeOp{r->rest, false};
   return nothing;
 }
 
@@ -75,18 +72,15 @@ Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
   return read_single(at, *out.sub);
 }
 
+Result<Cursor> read_list_item(const Cursor& at, void* list) {
+  Pattern* item = new_pattern();
+  static_cast<PatternList*>(list)->items.push_back(item);
+  return read_pattern(at, *item);
+}
+
 // Patterns separated by `,`, a trailing one allowed, up to the end.
 Status read_list(Cursor c, PatternList& list) {
-  while (!c.eof()) {
-    Pattern* item = new_pattern();
-    list.items.push_back(item);
-    QUARLO_TRY(after, read_pattern(c, *item));
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    list.separators.push_back(*comma.value);
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {read_list_item, &list, nullptr, &list.separators}));
   return success();
 }
 
@@ -94,7 +88,7 @@ Status read_list(Cursor c, PatternList& list) {
 // `(..)` are tuples; `[…]` is a slice.
 Result<Cursor> read_delimited(const Entered& g, Pattern& out) {
   out.delim = Delim{g.group->delimiter(), g.group->span()};
-  if (auto s = read_list(g.inside, out.list); !s) return s.error();
+  QUARLO_TRY_STATUS(read_list(g.inside, out.list));
   if (g.group->delimiter() == Delimiter::Bracket) {
     out.kind = PatternKind::Slice;
   } else if (out.list.items.size() == 1 && out.list.separators.empty() &&
@@ -114,7 +108,8 @@ Result<Cursor> read_none_group(const Entered& g, Pattern& out) {
   out.delim = Delim{Delimiter::None, g.group->span()};
   out.sub = new_pattern();
   QUARLO_TRY(end, read_pattern(g.inside, *out.sub));
-  return then(expect_end(end), g.after);
+  QUARLO_TRY_STATUS(expect_end(end));
+  return g.after;
 }
 
 // `&p`, `&mut p`.
@@ -123,8 +118,8 @@ Result<Cursor> read_reference(const Cursor& at, Pattern& out) {
   out.lead = *at.peek();
   Cursor c = at.next();
   if (auto m = c.keyword("mut")) {
-    out.mutability = *m->first;
-    c = m->second;
+    out.mutability = *m->value;
+    c = m->rest;
   }
   return read_sub(c, out);
 }
@@ -141,12 +136,12 @@ Result<Cursor> read_binding(const Cursor& at, bool with_subpattern, Pattern& out
   out.kind = PatternKind::Ident;
   Cursor c = at;
   if (auto r = c.keyword("ref")) {
-    out.by_ref = *r->first;
-    c = r->second;
+    out.by_ref = *r->value;
+    c = r->rest;
   }
   if (auto m = c.keyword("mut")) {
-    out.mutability = *m->first;
-    c = m->second;
+    out.mutability = *m->value;
+    c = m->rest;
   }
   const TokenTree* name = c.peek();
   if (!name || !name->is_ident() || (is_keyword(name->text()) && !name->is_ident("self")))
@@ -181,28 +176,30 @@ Result<Cursor> read_field(const Cursor& at, FieldPattern& field) {
   return read_shorthand(at, *field.pattern);
 }
 
+// One field of a struct pattern with its attributes, or the `..` that ends
+// the list.
+Result<Cursor> read_fields_item(const Cursor& at, void* pattern) {
+  Pattern& out = *static_cast<Pattern*>(pattern);
+  QUARLO_TRY(attrs, parse_outer_attributes(at));
+  Cursor c = attrs.rest;
+  if (auto op = range_op(c); op && !op->needs_end) {
+    TokenStream rest;
+    for (const Attribute& a : attrs.value) a.to_tokens(rest);
+    rest.extend(c.tokens_until(op->after));
+    out.rest = rest;
+    QUARLO_TRY_STATUS(expect_end(op->after));
+    return op->after;
+  }
+  FieldPattern field;
+  field.attributes = attrs.value;
+  QUARLO_TRY(after, read_field(c, field));
+  out.fields.push_back(field);
+  return after;
+}
+
 // The fields of a struct pattern, inside its braces, and a final `..`.
 Status read_fields(Cursor c, Pattern& out) {
-  while (!c.eof()) {
-    QUARLO_TRY(attrs, parse_outer_attributes(c));
-    c = attrs.rest;
-    if (auto op = range_op(c); op && !op->needs_end) {
-      TokenStream rest;
-      for (const Attribute& a : attrs.value) a.to_tokens(rest);
-      rest.extend(c.tokens_until(op->after));
-      out.rest = rest;
-      return expect_end(op->after);
-    }
-    FieldPattern field;
-    field.attributes = attrs.value;
-    QUARLO_TRY(after, read_field(c, field));
-    out.fields.push_back(field);
-    c = after;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    out.field_commas.push_back(*comma.value);
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(c, {read_fields_item, &out, nullptr, &out.field_commas}));
   return success();
 }
 
@@ -212,19 +209,21 @@ Result<Cursor> read_path_pattern(const Cursor& at, Pattern& out) {
   QUARLO_TRY(path, parse_path(at, PathStyle::Expr));
   Cursor c = path.rest;
   if (auto bang = c.punct('!')) {
-    if (auto g = bang->second.any_group()) return verbatim(PatternKind::Macro, at, g->after, out);
+    if (auto g = bang->rest.any_group()) return verbatim(PatternKind::Macro, at, g->after, out);
   }
   if (auto g = c.group(Delimiter::Parenthesis)) {
     out.kind = PatternKind::TupleStruct;
     out.path = path.value;
     out.delim = Delim{Delimiter::Parenthesis, g->group->span()};
-    return then(read_list(g->inside, out.list), g->after);
+    QUARLO_TRY_STATUS(read_list(g->inside, out.list));
+    return g->after;
   }
   if (auto g = c.group(Delimiter::Brace)) {
     out.kind = PatternKind::Struct;
     out.path = path.value;
     out.delim = Delim{Delimiter::Brace, g->group->span()};
-    return then(read_fields(g->inside, out), g->after);
+    QUARLO_TRY_STATUS(read_fields(g->inside, out));
+    return g->after;
   }
   if (auto op = range_op(c)) return read_range(at, *op, out);
   const TokenTree* ident = path.value.single_ident();
@@ -245,8 +244,7 @@ Result<Cursor> read_literal_or_range(const Cursor& at, Pattern& out) {
 }
 
 Result<Cursor> read_single(const Cursor& at, Pattern& out) {
-  NestingGuard guard;
-  if (!guard.ok()) return NestingGuard::error(at);
+  QUARLO_NEST(at);
   const TokenTree* t = at.peek();
   if (!t) return expected(at, "a pattern");
   if (range_op(at) || read_literal(at)) return read_literal_or_range(at, out);
@@ -397,7 +395,7 @@ ParseResult<Pattern> parse_pattern(const Cursor& at) {
 Result<Pattern> parse_single_pattern_all(const TokenStream& stream) {
   Pattern p;
   QUARLO_TRY(rest, read_single(Cursor(stream), p));
-  if (auto s = expect_end(rest); !s) return s.error();
+  QUARLO_TRY_STATUS(expect_end(rest));
   return p;
 }
 

@@ -12,6 +12,8 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+
 enum class PatternKind : uint8_t {
   Ident,        // `ref mut x @ p`
   Reference,    // `&p`, `&mut p`

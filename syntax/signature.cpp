@@ -5,13 +5,17 @@
 #include "host/maybe.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::Nothing;
+using host::nothing;
 namespace {
 
 // `self`, not the start of a path such as `self::T`.
 Maybe<Cursor> self_keyword(const Cursor& c) {
   auto kw = c.keyword("self");
-  if (!kw || kw->second.op("::")) return nothing;
-  return kw->second;
+  if (!kw || kw->rest.op("::")) return nothing;
+  return kw->rest;
 }
 
 // A receiver: `self`, `mut self`, `&self`, `&'a mut self`, with `: Type`
@@ -19,19 +23,19 @@ Maybe<Cursor> self_keyword(const Cursor& c) {
 Result<Maybe<Cursor>> skip_receiver(const Cursor& at) {
   Cursor c = at;
   if (auto amp = c.punct('&')) {
-    c = amp->second;
-    if (auto lifetime = c.lifetime()) c = lifetime->second;
-    if (auto kw = c.keyword("mut")) c = kw->second;
+    c = amp->rest;
+    if (auto lifetime = c.lifetime()) c = lifetime->rest;
+    if (auto kw = c.keyword("mut")) c = kw->rest;
     auto self = self_keyword(c);
     if (!self) return Maybe<Cursor>();
     return Maybe<Cursor>(*self);
   }
-  if (auto kw = c.keyword("mut")) c = kw->second;
+  if (auto kw = c.keyword("mut")) c = kw->rest;
   auto self = self_keyword(c);
   if (!self) return Maybe<Cursor>();
   c = *self;
   if (auto colon = c.punct(':')) {
-    QUARLO_TRY(type, skip_type(colon->second));
+    QUARLO_TRY(type, skip_type(colon->rest));
     c = type;
   }
   return Maybe<Cursor>(c);
@@ -55,46 +59,48 @@ Result<Cursor> skip_param_pattern(const Cursor& at) {
   return expected(c, "`:`");
 }
 
-// The inside of the parameter group.
-Status parse_params(const Cursor& at, Signature& sig) {
-  Cursor c = at;
-  while (!c.eof()) {
-    Cursor start = c;
-    c = skip_outer_attributes(c);
-    FnArg arg;
-    bool is_variadic = false;
-    if (auto dots = c.op("...")) {
-      c = dots->second;
-      is_variadic = true;
+// One parameter with its attributes, or the variadic marker that ends the
+// list.
+Result<Cursor> parse_param(const Cursor& at, void* signature) {
+  Signature& sig = *static_cast<Signature*>(signature);
+  Cursor c = skip_attributes(at);
+  FnArg arg;
+  bool is_variadic = false;
+  if (auto dots = c.op("...")) {
+    c = dots->rest;
+    is_variadic = true;
+  } else {
+    QUARLO_TRY(receiver, skip_receiver(c));
+    if (receiver) {
+      arg.is_receiver = true;
+      c = *receiver;
     } else {
-      QUARLO_TRY(receiver, skip_receiver(c));
-      if (receiver) {
-        arg.is_receiver = true;
-        c = *receiver;
+      QUARLO_TRY(pattern, skip_param_pattern(c));
+      c = pattern.next();
+      if (auto dots = c.op("...")) {
+        c = dots->rest;
+        is_variadic = true;
       } else {
-        QUARLO_TRY(pattern, skip_param_pattern(c));
-        c = pattern.next();
-        if (auto dots = c.op("...")) {
-          c = dots->second;
-          is_variadic = true;
-        } else {
-          QUARLO_TRY(type, skip_type(c));
-          c = type;
-        }
+        QUARLO_TRY(type, skip_type(c));
+        c = type;
       }
     }
-    if (is_variadic) {
-      sig.variadic = start.tokens_until(c);
-    } else {
-      arg.tokens = start.tokens_until(c);
-      sig.inputs.push_back(arg);
-    }
-    // Nothing may follow a variadic marker but one trailing comma.
-    if (is_variadic && c.punct(',')) return expect_end(c.next());
-    if (is_variadic || c.eof()) return expect_end(c);
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
   }
+  if (!is_variadic) {
+    arg.tokens = at.tokens_until(c);
+    sig.inputs.push_back(arg);
+    return c;
+  }
+  sig.variadic = at.tokens_until(c);
+  // Nothing may follow a variadic marker but one trailing comma.
+  Cursor end = c.punct(',') ? c.next() : c;
+  QUARLO_TRY_STATUS(expect_end(end));
+  return end;
+}
+
+// The inside of the parameter group.
+Status parse_params(const Cursor& at, Signature& sig) {
+  QUARLO_TRY_STATUS(read_separated(at, {parse_param, &sig}));
   return success();
 }
 
@@ -117,12 +123,12 @@ void Signature::to_tokens(TokenStream& out) const {
 ParseResult<Signature> parse_signature(const Cursor& at) {
   Signature sig;
   Cursor c = at;
-  if (auto kw = c.keyword("const")) sig.constness = *kw->first, c = kw->second;
-  if (auto kw = c.keyword("async")) sig.asyncness = *kw->first, c = kw->second;
-  if (auto kw = c.keyword("unsafe")) sig.unsafety = *kw->first, c = kw->second;
+  if (auto kw = c.keyword("const")) sig.constness = *kw->value, c = kw->rest;
+  if (auto kw = c.keyword("async")) sig.asyncness = *kw->value, c = kw->rest;
+  if (auto kw = c.keyword("unsafe")) sig.unsafety = *kw->value, c = kw->rest;
   if (auto kw = c.keyword("extern")) {
-    Cursor after = kw->second;
-    if (auto abi = after.literal()) after = abi->second;
+    Cursor after = kw->rest;
+    if (auto abi = after.literal()) after = abi->rest;
     sig.abi = c.tokens_until(after);
     c = after;
   }
@@ -136,12 +142,11 @@ ParseResult<Signature> parse_signature(const Cursor& at) {
   auto group = c.group(Delimiter::Parenthesis);
   if (!group) return expected(c, "`(`");
   sig.params = *group->group;
-  QUARLO_TRY(params, parse_params(group->inside, sig));
-  (void)params;
+  QUARLO_TRY_STATUS(parse_params(group->inside, sig));
   c = group->after;
   if (auto arrow = c.op("->")) {
-    sig.arrow = c.tokens_until(arrow->second);
-    QUARLO_TRY(output, parse_type(arrow->second));
+    sig.arrow = c.tokens_until(arrow->rest);
+    QUARLO_TRY(output, parse_type(arrow->rest));
     sig.output = output.value;
     c = output.rest;
   }

@@ -9,6 +9,9 @@
 
 namespace quarlo::syntax {
 
+using host::Maybe;
+using host::nothing;
+
 // One entry of the parameter list, with its attributes.
 struct FnArg {
   bool is_receiver = false;  // `self`, `&'a mut self`, `self: Box<Self>`, …

@@ -11,43 +11,46 @@
 #include "syntax/path.h"
 
 namespace quarlo::syntax {
+
+using host::Maybe;
+using host::nothing;
+using host::Text;
 namespace {
 
-// `(…)` of a function pointer: types, optionally named, and a last `...`.
+// One parameter of a function pointer: a type, optionally named, or a last
+// `...` (and a trailing comma) that ends the list.
+Result<Cursor> skip_bare_fn_param(const Cursor& at, void*) {
+  Cursor c = skip_attributes(at);
+  // `name:` or `_:` before the type.
+  if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
+  if (auto dots = c.op("...")) {
+    Cursor end = dots->rest.punct(',') ? dots->rest.next() : dots->rest;
+    QUARLO_TRY_STATUS(expect_end(end));
+    return end;
+  }
+  return skip_type(c);
+}
+
+// `(…)` of a function pointer.
 Result<Cursor> skip_bare_fn_params(const Cursor& at) {
   auto group = at.group(Delimiter::Parenthesis);
   if (!group) return expected(at, "`(`");
-  Cursor c = group->inside;
-  while (!c.eof()) {
-    c = skip_outer_attributes(c);
-    // `name:` or `_:` before the type.
-    if (c.ident() && c.next().punct(':') && !c.next().op("::")) c = c.advance(2);
-    if (auto dots = c.op("...")) {
-      QUARLO_TRY(end, expect_end(dots->second.punct(',') ? dots->second.next() : dots->second));
-      (void)end;
-      break;
-    }
-    QUARLO_TRY(type, skip_type(c));
-    c = type;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
+  QUARLO_TRY_STATUS(read_separated(group->inside, {skip_bare_fn_param}));
   return group->after;
 }
 
 // `unsafe extern "C" fn(…) -> T`, after any `for<…>`.
 Result<Cursor> skip_bare_fn(const Cursor& at) {
   Cursor c = at;
-  if (auto kw = c.keyword("unsafe")) c = kw->second;
+  if (auto kw = c.keyword("unsafe")) c = kw->rest;
   if (auto kw = c.keyword("extern")) {
-    c = kw->second;
-    if (auto abi = c.literal()) c = abi->second;
+    c = kw->rest;
+    if (auto abi = c.literal()) c = abi->rest;
   }
   QUARLO_TRY(fn, expect_keyword(c, "fn"));
   QUARLO_TRY(params, skip_bare_fn_params(fn.rest));
   c = params;
-  if (auto arrow = c.op("->")) return skip_type(arrow->second, false);
+  if (auto arrow = c.op("->")) return skip_type(arrow->rest, false);
   return c;
 }
 
@@ -60,35 +63,33 @@ bool starts_plain_path(const Cursor& c) {
   if (c.op("::")) return true;
   auto id = c.ident();
   if (!id) return false;
-  Text text = id->first->text();
+  Text text = id->value->text();
   return !is_keyword(text) || is_path_keyword(text);
 }
 
 // One bound: a lifetime, `?Sized`, `for<'a> Fn(&'a T)`, `(Trait)`,
 // `use<'a, T>`, `async Fn()`, `~const Trait`. Empty when there is none.
 Result<Maybe<Cursor>> skip_bound(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
-  if (auto lifetime = at.lifetime()) return Maybe<Cursor>(lifetime->second);
+  QUARLO_NEST(at);
+  if (auto lifetime = at.lifetime()) return Maybe<Cursor>(lifetime->rest);
   if (auto paren = at.group(Delimiter::Parenthesis)) {
     QUARLO_TRY(inner, skip_bound(paren->inside));
     if (!inner) return expected(paren->inside, "a trait bound");
-    QUARLO_TRY(end, expect_end(*inner));
-    (void)end;
+    QUARLO_TRY_STATUS(expect_end(*inner));
     return Maybe<Cursor>(paren->after);
   }
-  if (auto kw = at.keyword("use"); kw && kw->second.punct('<')) {
-    QUARLO_TRY(after, skip_generic_args(kw->second));
+  if (auto kw = at.keyword("use"); kw && kw->rest.punct('<')) {
+    QUARLO_TRY(after, skip_generic_args(kw->rest));
     return Maybe<Cursor>(after);
   }
   Cursor c = at;
   if (auto tilde = c.punct('~')) {
-    QUARLO_TRY(kw, expect_keyword(tilde->second, "const"));
+    QUARLO_TRY(kw, expect_keyword(tilde->rest, "const"));
     c = kw.rest;
   }
-  if (auto kw = c.keyword("const")) c = kw->second;
-  if (auto kw = c.keyword("async")) c = kw->second;
-  if (auto question = c.punct('?')) c = question->second;
+  if (auto kw = c.keyword("const")) c = kw->rest;
+  if (auto kw = c.keyword("async")) c = kw->rest;
+  if (auto question = c.punct('?')) c = question->rest;
   if (c.keyword("for")) {
     QUARLO_TRY(after, skip_for_lifetimes(c));
     c = after;
@@ -105,24 +106,23 @@ Result<Cursor> skip_some_bounds(const Cursor& at, bool allow_plus) {
   return after;
 }
 
+// One element of a tuple type; a `,` after it makes the type a tuple.
+Result<Cursor> skip_tuple_element(const Cursor& at, void* tuple) {
+  QUARLO_TRY(after, skip_type(at));
+  if (after.punct(',')) *static_cast<bool*>(tuple) = true;
+  return after;
+}
+
 // `(…)`: unit, a tuple, or a parenthesised type (`(dyn A + B)`).
 Result<Cursor> skip_paren_type(const Entered& group, bool allow_plus, TypeKind& form) {
-  Cursor c = group.inside;
-  bool tuple = c.eof();
-  while (!c.eof()) {
-    QUARLO_TRY(type, skip_type(c));
-    c = type;
-    if (c.eof()) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-    tuple = true;
-  }
+  bool tuple = group.inside.eof();
+  QUARLO_TRY_STATUS(read_separated(group.inside, {skip_tuple_element, &tuple}));
   form = tuple ? TypeKind::Tuple : TypeKind::Paren;
   // `(Trait) + Send`: a parenthesised bound starting a trait object.
   if (!tuple && allow_plus) {
     if (auto plus = group.after.punct('+')) {
       form = TypeKind::TraitObject;
-      return skip_bounds(plus->second);
+      return skip_bounds(plus->rest);
     }
   }
   return group.after;
@@ -142,8 +142,7 @@ Result<Cursor> skip_bracket_type(const Entered& group, TypeKind& form) {
 // Checks a type, steps over it and, when `kind` is given, says which form
 // it has.
 Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
+  QUARLO_NEST(at);
   TypeKind ignored;
   TypeKind& form = kind ? *kind : ignored;
   const TokenTree* t = at.peek();
@@ -155,8 +154,7 @@ Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
         // A `$t:ty` fragment: the group is the type.
         form = TypeKind::Group;
         QUARLO_TRY(inner, skip_type(group->inside));
-        QUARLO_TRY(end, expect_end(inner));
-        (void)end;
+        QUARLO_TRY_STATUS(expect_end(inner));
         return group->after;
       }
       case Delimiter::Parenthesis:
@@ -169,34 +167,34 @@ Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
   }
   if (auto amp = at.punct('&')) {
     form = TypeKind::Reference;
-    Cursor c = amp->second;
-    if (auto lifetime = c.lifetime()) c = lifetime->second;
-    if (auto kw = c.keyword("mut")) c = kw->second;
+    Cursor c = amp->rest;
+    if (auto lifetime = c.lifetime()) c = lifetime->rest;
+    if (auto kw = c.keyword("mut")) c = kw->rest;
     return skip_type(c, false);
   }
   if (auto star = at.punct('*')) {
     form = TypeKind::Pointer;
-    Cursor c = star->second;
+    Cursor c = star->rest;
     auto qualifier = c.keyword("const");
     if (!qualifier) qualifier = c.keyword("mut");
     if (!qualifier) return expected(c, "`const` or `mut`");
-    return skip_type(qualifier->second, false);
+    return skip_type(qualifier->rest, false);
   }
   if (auto bang = at.punct('!')) {
     form = TypeKind::Never;
-    return bang->second;
+    return bang->rest;
   }
   if (auto infer = at.keyword("_")) {
     form = TypeKind::Infer;
-    return infer->second;
+    return infer->rest;
   }
   if (auto kw = at.keyword("impl")) {
     form = TypeKind::ImplTrait;
-    return skip_some_bounds(kw->second, allow_plus);
+    return skip_some_bounds(kw->rest, allow_plus);
   }
   if (auto kw = at.keyword("dyn")) {
     form = TypeKind::TraitObject;
-    return skip_some_bounds(kw->second, allow_plus);
+    return skip_some_bounds(kw->rest, allow_plus);
   }
   form = TypeKind::BareFn;
   if (starts_bare_fn(at)) return skip_bare_fn(at);
@@ -210,15 +208,15 @@ Result<Cursor> scan_type(const Cursor& at, bool allow_plus, TypeKind* kind) {
   form = TypeKind::Path;
   QUARLO_TRY(path, skip_path(at, PathStyle::Type));
   // `m!(…)`: a macro in type position.
-  if (auto bang = path.punct('!'); bang && bang->second.any_group()) {
+  if (auto bang = path.punct('!'); bang && bang->rest.any_group()) {
     form = TypeKind::Macro;
-    return bang->second.next();
+    return bang->rest.next();
   }
   // `Trait + Send`: a trait object written without `dyn`.
   if (allow_plus) {
     if (auto plus = path.punct('+')) {
       form = TypeKind::TraitObject;
-      return skip_bounds(plus->second);
+      return skip_bounds(plus->rest);
     }
   }
   return path;
@@ -239,23 +237,25 @@ Result<Cursor> skip_bounds(const Cursor& at, bool allow_plus) {
     if (!allow_plus) return c;
     auto plus = c.punct('+');
     if (!plus) return c;
-    c = plus->second;
+    c = plus->rest;
   }
 }
+
+namespace {
+
+Result<Cursor> skip_lifetime(const Cursor& at, void*) {
+  auto lifetime = at.lifetime();
+  if (!lifetime) return expected(at, "a lifetime");
+  return lifetime->rest;
+}
+
+}  // namespace
 
 Result<Cursor> skip_for_lifetimes(const Cursor& at) {
   QUARLO_TRY(kw, expect_keyword(at, "for"));
   QUARLO_TRY(open, expect_punct(kw.rest, '<'));
-  Cursor c = open.rest;
-  while (!c.punct('>')) {
-    auto lifetime = c.lifetime();
-    if (!lifetime) return expected(c, "a lifetime");
-    c = lifetime->second;
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return c.next();
+  QUARLO_TRY(close, read_separated(open.rest, {skip_lifetime, nullptr, at_closing_angle}));
+  return close.next();
 }
 
 ParseResult<Type> parse_type(const Cursor& at) {
@@ -281,36 +281,36 @@ Result<Cursor> skip_const_value(const Cursor& at) {
 }
 
 // One parameter: `#[attr] 'a: 'b`, `T: Clone = u8`, `const N: usize = 3`.
-Result<Cursor> skip_param(const Cursor& at) {
-  Cursor c = skip_outer_attributes(at);
+Result<Cursor> skip_param(const Cursor& at, void*) {
+  Cursor c = skip_attributes(at);
   if (auto lifetime = c.lifetime()) {
-    c = lifetime->second;
-    if (auto colon = single_colon(c)) return skip_bounds(colon->second);
+    c = lifetime->rest;
+    if (auto colon = single_colon(c)) return skip_bounds(colon->rest);
     return c;
   }
   if (auto kw = c.keyword("const")) {
-    QUARLO_TRY(name, expect_ident(kw->second));
+    QUARLO_TRY(name, expect_ident(kw->rest));
     QUARLO_TRY(colon, expect_punct(name.rest, ':'));
     QUARLO_TRY(type, skip_type(colon.rest));
     c = type;
-    if (auto eq = c.punct('=')) return skip_const_value(eq->second);
+    if (auto eq = c.punct('=')) return skip_const_value(eq->rest);
     return c;
   }
   QUARLO_TRY(name, expect_ident(c));
   c = name.rest;
   if (auto colon = single_colon(c)) {
-    QUARLO_TRY(bounds, skip_bounds(colon->second));
+    QUARLO_TRY(bounds, skip_bounds(colon->rest));
     c = bounds;
   }
-  if (auto eq = c.punct('=')) return skip_type(eq->second);
+  if (auto eq = c.punct('=')) return skip_type(eq->rest);
   return c;
 }
 
 // One predicate: `'a: 'b + 'c`, `T: Clone`, `for<'a> F: Fn(&'a T)`.
-Result<Cursor> skip_predicate(const Cursor& at) {
+Result<Cursor> skip_predicate(const Cursor& at, void*) {
   Cursor c = at;
   if (auto lifetime = c.lifetime()) {
-    QUARLO_TRY(colon, expect_punct(lifetime->second, ':'));
+    QUARLO_TRY(colon, expect_punct(lifetime->rest, ':'));
     return skip_bounds(colon.rest);
   }
   if (c.keyword("for")) {
@@ -320,7 +320,7 @@ Result<Cursor> skip_predicate(const Cursor& at) {
   QUARLO_TRY(type, skip_type(c));
   auto colon = single_colon(type);
   if (!colon) return expected(type, "`:`");
-  return skip_bounds(colon->second);
+  return skip_bounds(colon->rest);
 }
 
 // The body (a `$b:block` fragment too), a `;`, or the end.
@@ -331,30 +331,16 @@ bool ends_where_clause(const Cursor& c) { return c.eof() || c.block() || c.punct
 ParseResult<TokenStream> parse_generic_params(const Cursor& at) {
   auto open = at.punct('<');
   if (!open) return Step<TokenStream>{TokenStream(), at};
-  Cursor c = open->second;
-  while (!c.punct('>')) {
-    QUARLO_TRY(param, skip_param(c));
-    c = param;
-    if (c.punct('>')) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  Cursor rest = c.next();
+  QUARLO_TRY(close, read_separated(open->rest, {skip_param, nullptr, at_closing_angle}));
+  Cursor rest = close.next();
   return Step<TokenStream>{at.tokens_until(rest), rest};
 }
 
 ParseResult<TokenStream> parse_where_clause(const Cursor& at) {
   auto kw = at.keyword("where");
   if (!kw) return Step<TokenStream>{TokenStream(), at};
-  Cursor c = kw->second;
-  while (!ends_where_clause(c)) {
-    QUARLO_TRY(predicate, skip_predicate(c));
-    c = predicate;
-    if (ends_where_clause(c)) break;
-    QUARLO_TRY(comma, expect_punct(c, ','));
-    c = comma.rest;
-  }
-  return Step<TokenStream>{at.tokens_until(c), c};
+  QUARLO_TRY(end, read_separated(kw->rest, {skip_predicate, nullptr, ends_where_clause}));
+  return Step<TokenStream>{at.tokens_until(end), end};
 }
 
 }  // namespace quarlo::syntax

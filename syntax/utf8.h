@@ -5,10 +5,11 @@
 #include <cstddef>
 
 #include "host/text.h"
-#include "host/text_view.h"
+#include "host/text_builder.h"
 
 namespace quarlo::syntax {
 
+using host::Text;
 using host::TextBuilder;
 
 // One code point and the bytes it took; `size` is 0 when no valid UTF-8

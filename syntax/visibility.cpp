@@ -7,8 +7,7 @@
 namespace quarlo::syntax {
 
 ParseResult<Visibility> parse_visibility(const Cursor& at) {
-  NestingGuard guard;
-  if (!guard.ok()) return guard.error(at);
+  QUARLO_NEST(at);
   Visibility vis;
   // A `$vis:vis` fragment, empty or not: the group is the visibility.
   if (auto none = at.group(Delimiter::None)) {
@@ -20,7 +19,7 @@ ParseResult<Visibility> parse_visibility(const Cursor& at) {
   }
   auto pub = at.keyword("pub");
   if (!pub) return Step<Visibility>{vis, at};
-  Cursor rest = pub->second;
+  Cursor rest = pub->rest;
   vis.kind = VisibilityKind::Public;
   if (auto group = rest.group(Delimiter::Parenthesis)) {
     Cursor inside = group->inside;
@@ -28,9 +27,8 @@ ParseResult<Visibility> parse_visibility(const Cursor& at) {
     if (inside.keyword("crate") || inside.keyword("self") || inside.keyword("super")) {
       restricted = inside.next().eof();
     } else if (auto in = inside.keyword("in")) {
-      QUARLO_TRY(path, skip_path(in->second, PathStyle::Meta));
-      QUARLO_TRY(end, expect_end(path));
-      (void)end;
+      QUARLO_TRY(path, skip_path(in->rest, PathStyle::Meta));
+      QUARLO_TRY_STATUS(expect_end(path));
       restricted = true;
     }
     if (restricted) {

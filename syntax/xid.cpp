@@ -1,27 +1,17 @@
 // Lookups in the identifier-character tables.
 #include "syntax/xid.h"
 
+#include "syntax/sorted_table.h"
+
 namespace quarlo::syntax::xid {
 
 namespace {
 
-// The range of `ranges` that holds `c`, or none. A binary search written out,
-// so that no file that asks pulls in <algorithm>.
+// The range of `ranges` that holds `c`, or none.
 template <typename Range>
 const Range* find_range(const Range* ranges, size_t count, char32_t c) {
-  size_t low = 0;
-  size_t high = count;
-  while (low < high) {
-    size_t mid = low + (high - low) / 2;
-    if (ranges[mid].last < c) {
-      low = mid + 1;
-    } else if (ranges[mid].first > c) {
-      high = mid;
-    } else {
-      return &ranges[mid];
-    }
-  }
-  return nullptr;
+  const Range* range = first_not_before(ranges, count, [c](const Range& r) { return r.last < c; });
+  return range != ranges + count && range->first <= c ? range : nullptr;
 }
 
 }  // namespace

@@ -13,10 +13,16 @@ not panic; these show that it accepts, refuses and points where it should.
   tree or the whole option as a meta item). A path that the reader takes must
   compile in every edition; one it refuses gets the refusal alone, on the
   string.
-- value: option values that are negative or no literal at all, forwarded as
-  `$v:expr`, `$v:literal`, `$v:tt`, `$($v:tt)*`, `$v:path` or `$v:ident`
-  through one to three macros. Every error sits on the value's tokens where
-  the outermost macro is called.
+- value: option values that are negative or no literal at all (ranges
+  without a start and prefix operators among them), forwarded as `$v:expr`,
+  `$v:literal`, `$v:tt`, `$($v:tt)*`, `$v:path` or `$v:ident` through one to
+  three macros. Every error sits on the value's tokens where the outermost
+  macro is called.
+- separator: the same values, forwarded as a fragment (`$v:expr`,
+  `$v:literal`, `$v:path`, handed on as such or as a tree) to where the
+  arguments want a `,` or an `=`. The parse error sits on the fragment's
+  tokens where the outermost macro is called, not on the `$v` that put it
+  there.
 
 Each generator takes a random source and the name of the case's module and
 returns the case's trees, its expectation and a label. The trees hold two
@@ -315,6 +321,10 @@ VALUES = [
     "!true", "!false", "1 + 1", "(1)", "(-1)", "{ 1 }", "[1]", "&1", "*x", "x", "a::b", "x as u8",
     "1..2", '"a".len()', "f(1)", "x.y", '("ignore")', "if true { 1 } else { 2 }", "r#true",
     "Some(1)", "::quarlo", "|| 1", '"shutdown_runtime" + 1',
+    # Ranges without a start, wherever rustc takes one as an operand.
+    "..", ".. ..", ".. ..=1", "..=..", "1.. ..", ".. .. ..", "x..", "..(..)", "1 + ..2", "a = ..",
+    # Prefix operators, on ranges too.
+    "&..", "-..", "!..", "*..=1", "&mut x", "- - ..", "-..1 + 2", "&&..",
     # Literals, of the option's kind or not.
     "2", "4u8", '"ignore"', '"current_thread"', '"multi_thread"', "true", "false", '"quarlo"',
     '"shutdown_runtime"', "1.5", "'x'", 'b"x"', '"x"suffix', "0", '"::quarlo"', '"nope"',
@@ -323,18 +333,37 @@ VALUES = [
 LOCAL_UNAVAILABLE = r"^The local runtime flavor is only available"
 
 
+# Where the arguments want a `,` (or an `=` and a value) and get a fragment.
+SEPARATOR_ENTRIES = [
+    '#[quarlo::main(flavor = "current_thread", start_paused $v)]',
+    '#[quarlo::main(flavor = "current_thread" $v)]',
+    '#[quarlo::main(flavor = "multi_thread", worker_threads = 2 $v)]',
+    '#[quarlo::test(start_paused = true $v, flavor = "current_thread")]',
+]
+
+
 def value_case(rng, module):
+    return forwarded_case(rng, module, "value", VALUE_ENTRIES, ["expr", "expr", "literal", "tt", "tts", "path", "ident"])
+
+
+def separator_case(rng, module):
+    # Only fragments: bare tokens in the place of a separator join the value
+    # before them, and the error then rightly covers that value as well.
+    return forwarded_case(rng, module, "separator", SEPARATOR_ENTRIES, ["expr", "literal", "path"])
+
+
+def forwarded_case(rng, module, shape, entries, outer_kinds):
     text = rng.choice(VALUES)
     value = lex(text)
     one_tree = len(value) == 1
-    attribute = rng.choice(VALUE_ENTRIES)
+    attribute = rng.choice(entries)
     depth = rng.choice([1, 1, 2, 3])
     # The outermost macro may take any kind (rustc refuses a value that does
     # not fit, at the call); each one inside takes what the one before hands
     # on: a fragment (expression, literal, path) as its own kind or as a
     # tree, bare tokens (from a tree, trees or an identifier) as the tokens.
     is_ident = one_tree and isinstance(value[0], Leaf) and value[0].kind == "ident"
-    kinds = [rng.choice(["expr", "expr", "literal", "tt", "tts", "path", "ident"])]
+    kinds = [rng.choice(outer_kinds)]
     captured = kinds[0] if kinds[0] in ("expr", "literal", "path") else None
     for _ in range(depth - 1):
         if captured:
@@ -373,9 +402,9 @@ def value_case(rng, module):
     for level in range(depth - 2, -1, -1):
         trees += macro(f"{name}{level}", pattern(kinds[level]), call(f"{name}{level + 1}", use_at(level)))
     trees += call(f"{name}0", marked(value))
-    label = (f"shape value: {attribute} with {text} through {'/'.join(kinds)}"
+    label = (f"shape {shape}: {attribute} with {text} through {'/'.join(kinds)}"
              f"{'' if relocated is None else f', moved by rustc to the $v of level {relocated}'}")
     return trees, Expect("placed", anywhere=LOCAL_UNAVAILABLE), label
 
 
-SHAPES = {"where": where_case, "crate": crate_case, "value": value_case}
+SHAPES = {"where": where_case, "crate": crate_case, "value": value_case, "separator": separator_case}

@@ -3,7 +3,7 @@
 // values that are not literals.
 #include "src/entry/args.h"
 
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "src/entry/lowercase.h"
 
 namespace quarlo::entry {
@@ -12,30 +12,10 @@ namespace {
 using syntax::Meta;
 using syntax::MetaKind;
 
-// The options, in the order the messages list them, each with the setter
-// that reads its value.
-struct Option {
-  Text name;
-  Status (Configuration::*set)(host::TokenTree literal, syntax::SpanRange span);
-};
-constexpr Option OPTIONS[] = {
-    {"flavor", &Configuration::set_flavor},
-    {"worker_threads", &Configuration::set_worker_threads},
-    {"start_paused", &Configuration::set_start_paused},
-    {"crate", &Configuration::set_crate_name},
-    {"unhandled_panic", &Configuration::set_unhandled_panic},
-};
-
-const Option* find_option(Text name) {
-  for (const Option& option : OPTIONS)
-    if (option.name == name) return &option;
-  return nullptr;
-}
-
 Text unknown_attribute(Text name, bool final_period) {
   host::TextBuilder message("Unknown attribute ");
   message.add(name).add(" is specified; expected one of: ");
-  for (const Option& option : OPTIONS) {
+  for (const OptionRule& option : OPTIONS) {
     if (&option != OPTIONS) message.add(", ");
     message.add('`').add(option.name).add('`');
   }
@@ -70,7 +50,7 @@ Status apply_name_value(Configuration& config, const Meta& arg) {
   const syntax::SpanRange span = value_range(arg.value->tokens);
   if (!arg.value->is_literal()) return Error::at(span, "Must be a literal");
   const host::TokenTree& literal = *arg.value->literal;
-  if (const Option* option = find_option(name)) return (config.*option->set)(literal, span);
+  if (Maybe<OptionId> id = find_option(name)) return config.set(*id, literal, span);
   if (name == "core_threads")
     return Error::covering(arg.tokens, "Attribute `core_threads` is renamed to `worker_threads`");
   return Error::covering(arg.tokens, unknown_attribute(name, false));
@@ -108,7 +88,7 @@ Result<FinalConfig> build_config(const ItemFn& input, List<syntax::Meta> args, b
   for (const Meta& arg : args) {
     switch (arg.kind) {
       case MetaKind::NameValue:
-        if (Status applied = apply_name_value(config, arg); !applied) return applied.error();
+        QUARLO_TRY_STATUS(apply_name_value(config, arg));
         break;
       case MetaKind::Path:
         return bare_path_error(config, arg);

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "host/tokens.h"
 #include "src/entry/values.h"
 
@@ -28,23 +28,23 @@ void push_path_sep(TokenStream& out) {
 
 }  // namespace
 
-OrMessage<RuntimeFlavor> RuntimeFlavor::from_str(Text text) {
+Result<RuntimeFlavor, Text> RuntimeFlavor::from_str(Text text) {
   if (text == "current_thread") return RuntimeFlavor(CurrentThread);
   if (text == "multi_thread") return RuntimeFlavor(MultiThread);
   if (text == "local") return RuntimeFlavor(Local);
   if (text == "single_thread")
-    return "The single threaded runtime flavor is called `current_thread`.";
+    return Text("The single threaded runtime flavor is called `current_thread`.");
   if (text == "basic_scheduler")
-    return "The `basic_scheduler` runtime flavor has been renamed to `current_thread`.";
+    return Text("The `basic_scheduler` runtime flavor has been renamed to `current_thread`.");
   if (text == "threaded_scheduler")
-    return "The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.";
+    return Text("The `threaded_scheduler` runtime flavor has been renamed to `multi_thread`.");
   return fill(
       "No such runtime flavor `{}`. The runtime flavors are `current_thread`, `local`, and "
       "`multi_thread`.",
       text);
 }
 
-OrMessage<UnhandledPanic> UnhandledPanic::from_str(Text text) {
+Result<UnhandledPanic, Text> UnhandledPanic::from_str(Text text) {
   if (text == "ignore") return UnhandledPanic(Ignore);
   if (text == "shutdown_runtime") return UnhandledPanic(ShutdownRuntime);
   return fill(
@@ -66,89 +66,99 @@ TokenStream UnhandledPanic::into_tokens(const TokenStream& runtime_path) const {
 
 Configuration::Configuration(bool is_test, bool multi_thread_enabled)
     : multi_thread_enabled_(multi_thread_enabled),
-      default_flavor_(is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread),
-      is_test_(is_test) {}
+      is_test_(is_test),
+      default_flavor_(is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread) {}
 
 Text Configuration::macro_name() const { return is_test_ ? "quarlo::test" : "quarlo::main"; }
 
-Status Configuration::set_worker_threads(TokenTree literal, SpanRange span) {
-  if (worker_threads_) return Error::at(span, "`worker_threads` set multiple times.");
-  QUARLO_TRY(count, parse_int(literal, span, "worker_threads"));
-  if (count == 0) return Error::at(span, "`worker_threads` may not be 0.");
-  worker_threads_ = Spanned<uint64_t>{count, span};
+const OptionRule OPTIONS[OPTION_COUNT] = {
+#define QUARLO_OPTION(ID, NAME, KIND, FLAVORS, NAMED_FLAVOR) \
+  {#NAME, ValueKind::KIND, FLAVORS, NAMED_FLAVOR},
+#include "src/entry/options.def"
+#undef QUARLO_OPTION
+};
+
+Maybe<OptionId> find_option(Text name) {
+  for (size_t id = 0; id < OPTION_COUNT; ++id)
+    if (OPTIONS[id].name == name) return static_cast<OptionId>(id);
+  return nothing;
+}
+
+Status Configuration::set(OptionId id, TokenTree literal, SpanRange span) {
+  const OptionRule& option = OPTIONS[id];
+  if (given_[id])
+    return Error::at(span,
+                     host::TextBuilder("`").add(option.name).add("` set multiple times.").view());
+  QUARLO_TRY(value, read_value(option.kind, literal, span, option.name));
+  switch (id) {
+#define QUARLO_OPTION(ID, NAME, KIND, FLAVORS, NAMED_FLAVOR) \
+  case OPTION_##ID:                                          \
+    QUARLO_TRY_STATUS(take_##NAME(value, span));             \
+    break;
+#include "src/entry/options.def"
+#undef QUARLO_OPTION
+    case OPTION_COUNT:
+      break;
+  }
+  given_[id] = span;
   return syntax::success();
 }
 
-Status Configuration::set_flavor(TokenTree literal, SpanRange span) {
-  if (flavor_) return Error::at(span, "`flavor` set multiple times.");
-  QUARLO_TRY(text, parse_string(literal, span, "flavor"));
-  OrMessage<RuntimeFlavor> flavor = RuntimeFlavor::from_str(text);
-  if (!flavor.value) return Error::at(span, flavor.message);
-  flavor_ = *flavor.value;
+Status Configuration::take_flavor(const OptionValue& value, SpanRange span) {
+  auto flavor = RuntimeFlavor::from_str(value.string);
+  if (!flavor) return Error::at(span, flavor.error());
+  settings_.flavor = *flavor;
   return syntax::success();
 }
 
-Status Configuration::set_start_paused(TokenTree literal, SpanRange span) {
-  if (start_paused_) return Error::at(span, "`start_paused` set multiple times.");
-  QUARLO_TRY(paused, parse_bool(literal, span, "start_paused"));
-  start_paused_ = Spanned<bool>{paused, span};
+Status Configuration::take_worker_threads(const OptionValue& value, SpanRange span) {
+  if (value.integer == 0) return Error::at(span, "`worker_threads` may not be 0.");
+  settings_.worker_threads = value.integer;
   return syntax::success();
 }
 
-Status Configuration::set_crate_name(TokenTree literal, SpanRange span) {
-  if (crate_name_) return Error::at(span, "`crate` set multiple times.");
-  QUARLO_TRY(path, parse_path(literal, span, "crate"));
-  crate_name_ = path;
+Status Configuration::take_start_paused(const OptionValue& value, SpanRange) {
+  settings_.start_paused = value.boolean;
   return syntax::success();
 }
 
-Status Configuration::set_unhandled_panic(TokenTree literal, SpanRange span) {
-  if (unhandled_panic_) return Error::at(span, "`unhandled_panic` set multiple times.");
-  QUARLO_TRY(text, parse_string(literal, span, "unhandled_panic"));
-  OrMessage<UnhandledPanic> behavior = UnhandledPanic::from_str(text);
-  if (!behavior.value) return Error::at(span, behavior.message);
-  unhandled_panic_ = Spanned<UnhandledPanic>{*behavior.value, span};
+Status Configuration::take_crate(const OptionValue& value, SpanRange) {
+  settings_.crate_name = value.path;
+  return syntax::success();
+}
+
+Status Configuration::take_unhandled_panic(const OptionValue& value, SpanRange span) {
+  auto behavior = UnhandledPanic::from_str(value.string);
+  if (!behavior) return Error::at(span, behavior.error());
+  settings_.unhandled_panic = *behavior;
   return syntax::success();
 }
 
 Result<FinalConfig> Configuration::build() const {
-  RuntimeFlavor flavor = flavor_.value_or(default_flavor_);
-  FinalConfig out;
-  out.flavor = flavor;
-  bool multi = flavor == RuntimeFlavor::MultiThread;
-
-  if (!multi && worker_threads_) {
-    return Error::at(worker_threads_->span,
-                     fill("The `worker_threads` option requires the `multi_thread` runtime "
-                          "flavor. Use `#[{}(flavor = \"multi_thread\")]`",
-                          macro_name()));
-  }
-  if (multi && !multi_thread_enabled_) {
+  FinalConfig out = settings_;
+  if (!given_[OPTION_FLAVOR]) out.flavor = default_flavor_;
+  if (out.flavor == RuntimeFlavor::MultiThread && !multi_thread_enabled_) {
     return Error::at(Span::call_site(),
-                     flavor_ ? "The runtime flavor `multi_thread` requires the `rt-multi-thread` "
-                               "feature."
-                             : "The default runtime flavor is `multi_thread`, but the "
-                               "`rt-multi-thread` feature is disabled.");
+                     given_[OPTION_FLAVOR]
+                         ? "The runtime flavor `multi_thread` requires the `rt-multi-thread` "
+                           "feature."
+                         : "The default runtime flavor is `multi_thread`, but the "
+                           "`rt-multi-thread` feature is disabled.");
   }
-  if (multi && worker_threads_) out.worker_threads = worker_threads_->value;
-
-  if (multi && start_paused_) {
-    return Error::at(start_paused_->span,
-                     fill("The `start_paused` option requires the `current_thread` runtime "
-                          "flavor. Use `#[{}(flavor = \"current_thread\")]`",
-                          macro_name()));
+  for (size_t id = 0; id < OPTION_COUNT; ++id) {
+    const OptionRule& option = OPTIONS[id];
+    if (!given_[id] || (option.flavors & 1 << out.flavor) != 0) continue;
+    return Error::at(*given_[id], host::TextBuilder("The `")
+                                      .add(option.name)
+                                      .add("` option requires the `")
+                                      .add(option.named_flavor)
+                                      .add("` runtime flavor. Use `#[")
+                                      .add(macro_name())
+                                      .add("(flavor = \"")
+                                      .add(option.named_flavor)
+                                      .add("\")]`")
+                                      .view());
   }
-  if (start_paused_) out.start_paused = start_paused_->value;
-
-  if (multi && unhandled_panic_) {
-    return Error::at(unhandled_panic_->span,
-                     fill("The `unhandled_panic` option requires the `current_thread` runtime "
-                          "flavor. Use `#[{}(flavor = \"current_thread\")]`",
-                          macro_name()));
-  }
-  if (unhandled_panic_) out.unhandled_panic = unhandled_panic_->value;
-
-  out.crate_name = crate_name_;
   return out;
 }
 

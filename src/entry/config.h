@@ -5,31 +5,23 @@
 #include <cstdint>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "syntax/error.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {
 
+using host::Maybe;
+using host::nothing;
 using host::Span;
+using host::Text;
 using host::TokenStream;
 using host::TokenTree;
 using syntax::Error;
 using syntax::Result;
 using syntax::SpanRange;
 using syntax::Status;
-
-// A value, or the message text that says why a text names none.
-template <typename T>
-struct OrMessage {
-  OrMessage(T value) : value(value) {}
-  OrMessage(Text message) : message(message) {}
-  OrMessage(const char* message) : message(message) {}
-
-  Maybe<T> value;
-  Text message;  // when there is no value
-};
 
 class RuntimeFlavor {
  public:
@@ -38,8 +30,9 @@ class RuntimeFlavor {
   constexpr RuntimeFlavor(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  // Exact, case-sensitive; old and misspelt names get a hint.
-  static OrMessage<RuntimeFlavor> from_str(Text text);
+  // Exact, case-sensitive; old and misspelt names get a hint. Fails with the
+  // message alone, which the caller puts on the value's span.
+  static Result<RuntimeFlavor, Text> from_str(Text text);
 
  private:
   Value value_;
@@ -52,7 +45,7 @@ class UnhandledPanic {
   constexpr UnhandledPanic(Value value) : value_(value) {}
   constexpr operator Value() const { return value_; }
 
-  static OrMessage<UnhandledPanic> from_str(Text text);
+  static Result<UnhandledPanic, Text> from_str(Text text);
   // `runtime_path :: runtime :: UnhandledPanic :: <Value>`; the path keeps its
   // spans, the rest has the call site's.
   TokenStream into_tokens(const TokenStream& runtime_path) const;
@@ -77,11 +70,45 @@ struct FinalConfig {
 // runtime, nothing else set.
 inline const FinalConfig FALLBACK_CONFIG{};
 
-template <typename T>
-struct Spanned {
-  T value;
-  SpanRange span;
+// Sets of runtime flavors, a bit each.
+using FlavorSet = uint8_t;
+inline constexpr FlavorSet MULTI_THREAD_FLAVOR = 1 << RuntimeFlavor::MultiThread;
+inline constexpr FlavorSet ONE_THREAD_FLAVORS =
+    1 << RuntimeFlavor::CurrentThread | 1 << RuntimeFlavor::Local;
+inline constexpr FlavorSet ANY_FLAVOR = MULTI_THREAD_FLAVOR | ONE_THREAD_FLAVORS;
+
+// What an option's literal is read as.
+enum class ValueKind : uint8_t { Integer, String, Path, Bool };
+
+// An option's value, read as its kind: the member of that kind is set.
+struct OptionValue {
+  uint64_t integer = 0;
+  Text string = {};
+  RuntimePath path = {};
+  bool boolean = false;
 };
+
+// The options by number, in the order of src/entry/options.def.
+enum OptionId : uint8_t {
+#define QUARLO_OPTION(ID, NAME, KIND, FLAVORS, NAMED_FLAVOR) OPTION_##ID,
+#include "src/entry/options.def"
+#undef QUARLO_OPTION
+  OPTION_COUNT
+};
+
+// An option's rules: its name, what its literal is read as, the runtime
+// flavors it goes with and the one the message names when it is given with
+// another. Its reader is `Configuration::take_NAME`.
+struct OptionRule {
+  Text name;
+  ValueKind kind;
+  FlavorSet flavors;
+  Text named_flavor;
+};
+extern const OptionRule OPTIONS[OPTION_COUNT];
+
+// The option named `name` (as compared, see `option_name`), if any.
+Maybe<OptionId> find_option(Text name);
 
 class Configuration {
  public:
@@ -90,28 +117,29 @@ class Configuration {
   // "quarlo::test" or "quarlo::main", for hints such as `#[quarlo::main(...)]`.
   Text macro_name() const;
 
-  // Each setter rejects a repeated option before reading the value, then
-  // reads the literal; on error the configuration is left as it was. The
-  // errors sit on `span`, the value literal's.
-  Status set_flavor(TokenTree literal, SpanRange span);
-  Status set_worker_threads(TokenTree literal, SpanRange span);
-  Status set_start_paused(TokenTree literal, SpanRange span);
-  Status set_crate_name(TokenTree literal, SpanRange span);
-  Status set_unhandled_panic(TokenTree literal, SpanRange span);
+  // Rejects a repeated option before reading the value, then reads the
+  // literal as the option's kind and keeps it; on error the configuration is
+  // left as it was. The errors sit on `span`, the value literal's.
+  Status set(OptionId id, TokenTree literal, SpanRange span);
 
-  // The flavor rules: which settings go with which flavor, and whether the
+  // The flavor rules: which options go with which flavor, and whether the
   // multi-thread runtime is there at all.
   Result<FinalConfig> build() const;
 
  private:
+  // What each option makes of its value, beyond its kind's reading.
+#define QUARLO_OPTION(ID, NAME, KIND, FLAVORS, NAMED_FLAVOR) \
+  Status take_##NAME(const OptionValue& value, SpanRange span);
+#include "src/entry/options.def"
+#undef QUARLO_OPTION
+
   bool multi_thread_enabled_;
-  RuntimeFlavor default_flavor_;
-  Maybe<RuntimeFlavor> flavor_;
-  Maybe<Spanned<uint64_t>> worker_threads_;
-  Maybe<Spanned<bool>> start_paused_;
   bool is_test_;
-  Maybe<RuntimePath> crate_name_;
-  Maybe<Spanned<UnhandledPanic>> unhandled_panic_;
+  RuntimeFlavor default_flavor_;
+  // What the options set; its flavor only when one was given.
+  FinalConfig settings_;
+  // Where each option given was written.
+  Maybe<SpanRange> given_[OPTION_COUNT];
 };
 
 }  // namespace quarlo::entry

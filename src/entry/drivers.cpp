@@ -4,13 +4,16 @@
 #include <cstddef>
 
 #include "host/maybe.h"
-#include "host/text_view.h"
+#include "host/text.h"
 #include "src/entry/args.h"
 #include "src/entry/generate.h"
 #include "src/entry/item_fn.h"
 #include "syntax/meta.h"
 
 namespace quarlo::entry {
+
+using host::Maybe;
+using host::Text;
 namespace {
 
 constexpr Text TEST_ATTRIBUTE_PATTERNS[2][4] = {

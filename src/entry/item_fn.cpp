@@ -7,6 +7,7 @@
 namespace quarlo::entry {
 
 using host::Delimiter;
+using host::Maybe;
 using host::Spacing;
 using host::TokenTree;
 using syntax::Status;
@@ -65,7 +66,7 @@ Result<ItemFn> ItemFn::parse(const TokenStream& item) {
   // group around the braces; it is the same body.
   Maybe<syntax::Entered> body = signature.rest.block();
   if (!body) return syntax::expected(signature.rest, "a function body `{ … }`");
-  if (Status end = syntax::expect_end(body->after); !end) return end.error();
+  QUARLO_TRY_STATUS(syntax::expect_end(body->after));
   QUARLO_TRY(inner, syntax::parse_inner_attributes(body->inside));
 
   ItemFn fn;

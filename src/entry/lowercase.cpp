@@ -2,7 +2,8 @@
 // final-sigma rule looking at the cased letters around each capital sigma.
 #include "src/entry/lowercase.h"
 
-#include "host/text.h"
+#include "host/text_builder.h"
+#include "syntax/sorted_table.h"
 #include "syntax/utf8.h"
 
 namespace quarlo::entry {
@@ -29,19 +30,11 @@ Decoded decode(Text s, size_t i) {
 }
 
 // The first of the `count` entries sorted by `first` whose `first` is above
-// `code` (std::upper_bound, without the weight of <algorithm>).
+// `code`.
 template <typename Entry>
 const Entry* first_above(const Entry* entries, size_t count, uint32_t code) {
-  while (count > 0) {
-    size_t half = count / 2;
-    if (code < entries[half].first) {
-      count = half;
-    } else {
-      entries += half + 1;
-      count -= half + 1;
-    }
-  }
-  return entries;
+  return syntax::first_not_before(entries, count,
+                                  [code](const Entry& e) { return e.first <= code; });
 }
 
 bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 
 namespace quarlo::entry {
+
+using host::Text;
 
 // `text` (UTF-8) in lower case. Bytes that are not valid UTF-8 pass through.
 // The result is in the arena.

@@ -3,7 +3,7 @@
 #include "src/entry/values.h"
 
 #include "host/maybe.h"
-#include "host/text.h"
+#include "host/text_builder.h"
 #include "syntax/keywords.h"
 #include "syntax/literal.h"
 #include "syntax/path.h"
@@ -11,6 +11,10 @@
 #include "syntax/xid.h"
 
 namespace quarlo::entry {
+
+using host::Maybe;
+using host::Text;
+
 namespace {
 
 using syntax::LiteralKind;
@@ -42,28 +46,28 @@ RuntimePath written_raw_where_reserved(TokenStream tokens) {
   return tokens;
 }
 
-}  // namespace
-
-Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field) {
+// The readers of each kind, each value in the member of its kind.
+Result<OptionValue> read_integer(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Int) return failed(span, field, "integer");
-  syntax::IntParse parsed = syntax::int_literal_value(literal.text());
-  if (!parsed.value) return failed(span, field, "integer", parsed.error);
-  return parsed.value->value;
+  auto parsed = syntax::int_literal_value(literal.text());
+  if (!parsed) return failed(span, field, "integer", parsed.error());
+  return OptionValue{.integer = parsed->value};
 }
 
-Result<Text> parse_string(TokenTree literal, SpanRange span, Text field) {
+Result<OptionValue> read_string(TokenTree literal, SpanRange span, Text field) {
   switch (syntax::classify_literal(literal)) {
     case LiteralKind::Str:
-      if (auto str = syntax::str_literal_value(literal.text())) return host::arena_copy(str->value);
+      if (auto str = syntax::str_literal_value(literal.text()))
+        return OptionValue{.string = host::arena_copy(str->value)};
       return failed(span, field, "string");
     case LiteralKind::Other:
-      return literal.text();
+      return OptionValue{.string = literal.text()};
     default:
       return failed(span, field, "string");
   }
 }
 
-Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
+Result<OptionValue> read_path(TokenTree literal, SpanRange span, Text field) {
   if (syntax::classify_literal(literal) != LiteralKind::Str) return failed(span, field, "path");
   auto str = syntax::str_literal_value(literal.text());
   if (!str) return failed(span, field, "path");
@@ -80,12 +84,28 @@ Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field) {
   if (!path || path->qualified) return failed(span, field, "path", quoted);
   for (const syntax::PathSegment& segment : path->segments)
     if (segment.has_arguments) return failed(span, field, "path", quoted);
-  return written_raw_where_reserved(path->tokens);
+  return OptionValue{.path = written_raw_where_reserved(path->tokens)};
 }
 
-Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field) {
+Result<OptionValue> read_bool(TokenTree literal, SpanRange span, Text field) {
   if (!syntax::is_bool_literal(literal)) return failed(span, field, "bool");
-  return literal.is_ident("true");
+  return OptionValue{.boolean = literal.is_ident("true")};
+}
+
+}  // namespace
+
+Result<OptionValue> read_value(ValueKind kind, TokenTree literal, SpanRange span, Text field) {
+  switch (kind) {
+    case ValueKind::Integer:
+      return read_integer(literal, span, field);
+    case ValueKind::String:
+      return read_string(literal, span, field);
+    case ValueKind::Path:
+      return read_path(literal, span, field);
+    case ValueKind::Bool:
+      return read_bool(literal, span, field);
+  }
+  host::internal_error("an option of no known value kind");
 }
 
 }  // namespace quarlo::entry

@@ -4,23 +4,20 @@
 
 #include <cstdint>
 
-#include "host/text_view.h"
+#include "host/text.h"
 #include "host/tokens.h"
 #include "src/entry/config.h"
 #include "syntax/result.h"
 
 namespace quarlo::entry {
 
+using host::Text;
 using host::TokenTree;
 
-// An integer literal as an unsigned 64-bit count; its suffix is ignored.
-Result<uint64_t> parse_int(TokenTree literal, SpanRange span, Text field);
-// A string literal's value (in the arena); a literal of no known form as
-// written.
-Result<Text> parse_string(TokenTree literal, SpanRange span, Text field);
-// A string literal holding exactly one path, its tokens given `span`.
-Result<RuntimePath> parse_path(TokenTree literal, SpanRange span, Text field);
-// `true` or `false`.
-Result<bool> parse_bool(TokenTree literal, SpanRange span, Text field);
+// The literal read as `kind`: an integer literal as an unsigned 64-bit
+// count, its suffix ignored; a string literal's value (in the arena), a
+// literal of no known form as written; a string literal holding exactly one
+// path, its tokens given `span`; `true` or `false`.
+Result<OptionValue> read_value(ValueKind kind, TokenTree literal, SpanRange span, Text field);
 
 }  // namespace quarlo::entry

@@ -2,13 +2,16 @@
 // branch count from the input, check it, then generate the two items.
 #include "src/select/output_enum.h"
 
-#include "host/text_view.h"
+#include "host/text.h"
+#include "host/text_builder.h"
 
 namespace quarlo::select {
 namespace {
 
 using host::Delimiter;
 using host::Span;
+using host::Text;
+using host::TextBuilder;
 using host::TokenStream;
 using host::TokenTree;
 
@@ -49,16 +52,8 @@ void push_group(TokenStream& out, Delimiter delim, TokenStream inner) {
 
 // `_i`: an underscore and the index in decimal.
 TokenTree variant(size_t index) {
-  char digits[24];
-  size_t len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + index % 10);
-    index /= 10;
-  } while (index != 0);
-  char text[25];
-  text[0] = '_';
-  for (size_t i = 0; i < len; ++i) text[1 + i] = digits[len - 1 - i];
-  return TokenTree::ident(Text(text, len + 1), Span::call_site());
+  return TokenTree::fixed(host::TokenKind::Ident, TextBuilder("_").add_number(index).view(),
+                          Span::call_site());
 }
 
 // `pub ( super )`

@@ -51,11 +51,11 @@ TEST(Cursor, SingleTokenStepsLookThroughFragmentsOfOneToken) {
                                    : at.lifetime();
     ASSERT_EQ(got.has_value(), c.token != nullptr) << c.text;
     if (!got) continue;
-    EXPECT_EQ(got->first->text(), c.token) << c.text;
-    EXPECT_EQ(src.text_of(got->first->span()), c.token) << c.text;
+    EXPECT_EQ(got->value->text(), c.token) << c.text;
+    EXPECT_EQ(src.text_of(got->value->span()), c.token) << c.text;
     // The step goes past the outermost group.
-    ASSERT_NE(got->second.peek(), nullptr) << c.text;
-    EXPECT_TRUE(got->second.peek()->is_ident("rest")) << c.text;
+    ASSERT_NE(got->rest.peek(), nullptr) << c.text;
+    EXPECT_TRUE(got->rest.peek()->is_ident("rest")) << c.text;
   }
 }
 

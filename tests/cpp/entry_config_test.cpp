@@ -80,19 +80,19 @@ TEST(EntryConfig, FlavorAndPanicNames) {
        "`multi_thread`."},
   };
   for (const Case& c : flavors) {
-    OrMessage<RuntimeFlavor> got = RuntimeFlavor::from_str(c.text);
+    auto got = RuntimeFlavor::from_str(c.text);
     if (c.flavor) {
-      ASSERT_TRUE(got.value) << c.text;
-      EXPECT_EQ(*got.value, *c.flavor) << c.text;
+      ASSERT_TRUE(got) << c.text;
+      EXPECT_EQ(*got, *c.flavor) << c.text;
     } else {
-      ASSERT_FALSE(got.value) << c.text;
-      EXPECT_EQ(got.message, c.message);
+      ASSERT_FALSE(got) << c.text;
+      EXPECT_EQ(got.error(), c.message);
     }
   }
 
-  EXPECT_EQ(*UnhandledPanic::from_str("ignore").value, UnhandledPanic::Ignore);
-  EXPECT_EQ(*UnhandledPanic::from_str("shutdown_runtime").value, UnhandledPanic::ShutdownRuntime);
-  EXPECT_EQ(UnhandledPanic::from_str("Ignore").message,
+  EXPECT_EQ(*UnhandledPanic::from_str("ignore"), UnhandledPanic::Ignore);
+  EXPECT_EQ(*UnhandledPanic::from_str("shutdown_runtime"), UnhandledPanic::ShutdownRuntime);
+  EXPECT_EQ(UnhandledPanic::from_str("Ignore").error(),
             "No such unhandled panic behavior `Ignore`. The unhandled panic behaviors are "
             "`ignore` and `shutdown_runtime`.");
 }
@@ -141,13 +141,12 @@ Outcome run(bool is_test, bool multi_thread_enabled, const std::vector<Setting>&
     }
     TokenTree lit = literal->value;
     Span span = lit.span();
-    std::string name = s.name;
-    Status status = name == "flavor"            ? config.set_flavor(lit, span)
-                    : name == "worker_threads"  ? config.set_worker_threads(lit, span)
-                    : name == "start_paused"    ? config.set_start_paused(lit, span)
-                    : name == "crate"           ? config.set_crate_name(lit, span)
-                    : name == "unhandled_panic" ? config.set_unhandled_panic(lit, span)
-                                                : Status(Error::at(span, "bad test"));
+    Maybe<OptionId> id = find_option(s.name);
+    if (!id) {
+      ADD_FAILURE() << "no option " << s.name;
+      return {};
+    }
+    Status status = config.set(*id, lit, span);
     if (!status) return failed(status.error());
   }
   Result<FinalConfig> built = config.build();
@@ -315,7 +314,7 @@ TEST(EntryConfig, CrateSegmentsReservedInSomeEditionAreWrittenRaw) {
     test::Source src(c.value);
     TokenStream tokens = src.tokens();
     Configuration config(false, true);
-    ASSERT_TRUE(config.set_crate_name(tokens.front(), tokens.front().span())) << c.value;
+    ASSERT_TRUE(config.set(OPTION_CRATE, tokens.front(), tokens.front().span())) << c.value;
     Result<FinalConfig> built = config.build();
     ASSERT_TRUE(built && built->crate_name) << c.value;
     EXPECT_TRUE(test::same_tokens(*built->crate_name, c.tokens)) << c.value;
@@ -367,7 +366,7 @@ TEST(EntryConfig, CratePathCarriesTheStringSpan) {
   test::Source src("\"::some_lib::rt\"");
   TokenStream tokens = src.tokens();
   Configuration config(false, true);
-  ASSERT_TRUE(config.set_crate_name(tokens[0], tokens[0].span()));
+  ASSERT_TRUE(config.set(OPTION_CRATE, tokens[0], tokens[0].span()));
   Result<FinalConfig> built = config.build();
   ASSERT_TRUE(built);
   const TokenStream& path = *built->crate_name;

@@ -84,6 +84,40 @@ TEST(Expr, EndsAtTheTopLevelComma) {
       "{ let Some(x) = y else { return }; x }",
       "{ match x {}.len() }",
       "{ m! { a } b }",
+      // A range without a start wherever rustc takes one as an operand:
+      // after a prefix operator, as either side of a binary operator, as a
+      // range's end.
+      ".. ..",
+      ".. ..=1",
+      "..=..",
+      "1.. ..",
+      "1..=..",
+      ".. .. ..",
+      "&..",
+      "&&..",
+      "&mut ..",
+      "-..",
+      "- - ..",
+      "!..",
+      "*..=1",
+      "-..1 + 2",
+      "-.. + 1",
+      "-.. as u8",
+      "1 + -..",
+      "1 + ..",
+      "1 + ..2",
+      "1 + .. + 2",
+      "1 == ..",
+      "1 || ..",
+      "a = ..",
+      "a += ..",
+      "a = .. = b",
+      "f(..)",
+      "x[..]",
+      "(..)",
+      "[..]",
+      "return ..",
+      "|| ..",
   };
   for (const char* text : cases) {
     Source src(std::string(text) + " , next");
@@ -93,6 +127,29 @@ TEST(Expr, EndsAtTheTopLevelComma) {
     EXPECT_TRUE(test::same_tokens(e->value.tokens, text)) << text;
     ASSERT_TRUE(e->rest.punct(',')) << text;
     EXPECT_FALSE(e->value.is_literal()) << text;
+  }
+}
+
+// Nothing continues a range without a start, and ranges do not chain: the
+// expression ends where rustc's does, and the caller finds what is left.
+TEST(Expr, ARangeWithoutAStartEndsBeforeWhatCannotContinueIt) {
+  struct Case {
+    const char* text;
+    const char* left;  // the first token left after the expression
+    size_t occurrence;
+  };
+  const Case cases[] = {
+      {".. + 1", "+", 0},
+      {"..a = b", "=", 0},
+      {".. 1 ..", ".", 2},
+      {"1 .. 2 ..", ".", 2},
+  };
+  for (const Case& c : cases) {
+    Source src(c.text);
+    TokenStream ts = src.tokens();
+    auto e = parse_expr(Cursor(ts));
+    ASSERT_TRUE(e.ok()) << c.text << ": " << e.error().message();
+    EXPECT_EQ(e->rest.span(), src.span_of(c.left, c.occurrence)) << c.text;
   }
 }
 
@@ -173,7 +230,9 @@ TEST(Expr, ReportsMalformedValues) {
       {"if a { b } else", "unexpected end of input", nullptr, 0},
       {"if a b", "expected `{`", "b", 0},
       {"a ..=", "expected an expression", nullptr, 0},
-      {"1 + ..2", "expected an expression", ".", 0},
+      {"1 + ..=", "expected an expression", nullptr, 0},
+      {"-..=", "expected an expression", nullptr, 0},
+      {"1 == .. == 2", "comparison operators cannot be chained", "=", 2},
       {"|| -> u8 1", "expected `{`", "1", 0},
       {"for x v {}", "expected `in`", "v", 0},
       {"'a: x", "expected a loop or a block", "x", 0},

@@ -149,10 +149,10 @@ TEST(Literal, ReadsIntegerValues) {
       {"0xFFFF_FFFF_FFFF_FFFF", UINT64_MAX, ""},
   };
   for (const Case& c : cases) {
-    IntParse parsed = int_literal_value(c.text);
-    ASSERT_TRUE(parsed.value) << c.text << ": " << parsed.error;
-    EXPECT_EQ(parsed.value->value, c.value) << c.text;
-    EXPECT_EQ(parsed.value->suffix, c.suffix) << c.text;
+    auto parsed = int_literal_value(c.text);
+    ASSERT_TRUE(parsed) << c.text << ": " << parsed.error();
+    EXPECT_EQ(parsed->value, c.value) << c.text;
+    EXPECT_EQ(parsed->suffix, c.suffix) << c.text;
   }
 }
 
@@ -175,9 +175,9 @@ TEST(Literal, IntegerErrorsUseTheStandardMessages) {
       {"0x1_0000_0000_0000_0000", TOO_LARGE},
   };
   for (const Case& c : cases) {
-    IntParse parsed = int_literal_value(c.text);
-    EXPECT_FALSE(parsed.value) << c.text;
-    EXPECT_EQ(parsed.error, c.message) << c.text;
+    auto parsed = int_literal_value(c.text);
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_EQ(parsed.error(), c.message) << c.text;
   }
 }
 
@@ -265,10 +265,10 @@ TEST(Literal, BuiltCountLiteralsCarryTheUsizeSuffix) {
     TokenTree token = make_usize_literal(count, Span{3});
     EXPECT_EQ(token.text(), std::to_string(count) + "usize");
     EXPECT_EQ(token.span(), Span{3});
-    IntParse parsed = int_literal_value(token.text());
-    ASSERT_TRUE(parsed.value);
-    EXPECT_EQ(parsed.value->value, count);
-    EXPECT_EQ(parsed.value->suffix, "usize");
+    auto parsed = int_literal_value(token.text());
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->value, count);
+    EXPECT_EQ(parsed->suffix, "usize");
   }
 }
 

@@ -19,7 +19,7 @@ using test::lex;
 using test::same_tokens;
 
 // Reads records back the way the compiler's side does, lexing text records.
-TokenStream read_back(const List<QuarloOutToken>& records, const List<char>& text) {
+TokenStream read_back(const UniqueList<QuarloOutToken>& records, const List<char>& text) {
   struct Frame {
     Delimiter delim;
     Span span;
@@ -62,7 +62,7 @@ TokenStream read_back(const List<QuarloOutToken>& records, const List<char>& tex
 }
 
 // One letter a record: T text, I ident, P punct, L literal, G group.
-std::string shape(const List<QuarloOutToken>& records) {
+std::string shape(const UniqueList<QuarloOutToken>& records) {
   std::string out;
   for (const QuarloOutToken& rec : records) out += "IPLGT"[rec.kind];
   return out;
@@ -129,7 +129,7 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
       {"a user span inside a group", user_in_group, "TGTIT"},
   };
   for (const Case& c : cases) {
-    List<QuarloOutToken> records;
+    UniqueList<QuarloOutToken> records;
     List<char> text;
     write_out_records(c.stream, records, text, 1);
     EXPECT_EQ(shape(records), c.shape) << c.name << ": " << std::string(text.data(), text.size());
@@ -142,7 +142,7 @@ TEST(OutRecords, TextRunsLexBackIntoTheSameTrees) {
 TEST(OutRecords, MacroMadeSpansCarryTheirBit) {
   TokenStream stream = lex("x");
   stream.mutable_trees()[0].set_span(Span::macro_made_at(Span{7}));
-  List<QuarloOutToken> records;
+  UniqueList<QuarloOutToken> records;
   List<char> text;
   write_out_records(stream, records, text, 1);
   ASSERT_EQ(shape(records), "I");
@@ -163,7 +163,7 @@ TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {
       {"a ( b ) c", 9, "IGII", 3},
   };
   for (const Case& c : cases) {
-    List<QuarloOutToken> records;
+    UniqueList<QuarloOutToken> records;
     List<char> text;
     TokenStream stream = lex(c.source);
     EXPECT_EQ(write_out_records(stream, records, text, c.min_run), c.top_level) << c.source;
@@ -174,7 +174,7 @@ TEST(OutRecords, ShortRunsAndHostGroupsGoAsRecords) {
 
 TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
   test::DeepGroups all_call_site(900, TokenTree::ident("x"));
-  List<QuarloOutToken> records;
+  UniqueList<QuarloOutToken> records;
   List<char> text;
   write_out_records(all_call_site.stream(), records, text);
   EXPECT_EQ(shape(records), "T");
@@ -197,7 +197,7 @@ TEST(OutRecords, DeepCallSiteGroupsGoAsOneTextWithoutRecursion) {
 TEST(OutRecords, PunctuationIsWrittenApartFromTheClosingDelimiterAfterIt) {
   TokenStream stream =
       lex("enum E { A , B , } fn f ( ) { x ; } [ y ; ] ( z , ) ( ( a ; ) ) { a -> }");
-  List<QuarloOutToken> records;
+  UniqueList<QuarloOutToken> records;
   List<char> text;
   write_out_records(stream, records, text, 1);
   ASSERT_EQ(shape(records), "T");

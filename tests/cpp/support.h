@@ -21,6 +21,7 @@ namespace quarlo::test {
 using host::Delimiter;
 using host::Spacing;
 using host::Span;
+using host::Text;
 using host::TokenKind;
 using host::TokenStream;
 using host::TokenTree;
@@ -139,14 +140,12 @@ class DeepGroups {
 
 }  // namespace quarlo::test
 
-namespace quarlo {
+namespace quarlo::host {
 // Lets GoogleTest and the tests' messages print the core's texts.
 inline std::ostream& operator<<(std::ostream& os, Text text) {
   return os << std::string_view(text.data(), text.size());
 }
-}  // namespace quarlo
 
-namespace quarlo::host {
 // Lets GoogleTest print streams and trees in the test notation.
 void PrintTo(const TokenStream& stream, std::ostream* os);
 void PrintTo(const TokenTree& tree, std::ostream* os);

@@ -61,6 +61,36 @@ fn not_async() {}
 #[quarlo::test(foo = 1)]
 fn test_not_async() {}
 
+// A range without a start is an operand wherever rustc takes one: after a
+// prefix operator, on the right of an operator, as a range's end. Each value
+// is one expression, and no literal.
+#[quarlo::main(worker_threads = .. ..)]
+async fn range_of_full_range() {}
+
+#[quarlo::main(worker_threads = .. ..=1)]
+async fn range_to_range() {}
+
+#[quarlo::main(worker_threads = ..=..)]
+async fn inclusive_range_to_full_range() {}
+
+#[quarlo::main(worker_threads = 1.. ..)]
+async fn range_from_one_to_full_range() {}
+
+#[quarlo::main(worker_threads = .. .. ..)]
+async fn ranges_three_deep() {}
+
+#[quarlo::main(worker_threads = &..)]
+async fn borrowed_range() {}
+
+#[quarlo::main(worker_threads = -..)]
+async fn negated_range() {}
+
+#[quarlo::main(worker_threads = !..)]
+async fn inverted_range() {}
+
+#[quarlo::main(worker_threads = 1 + ..2)]
+async fn sum_with_range() {}
+
 fn main() {
     unknown_name_value();
     unknown_bare();
@@ -80,4 +110,13 @@ fn main() {
     bare_crate();
     only_the_first();
     not_async();
+    range_of_full_range();
+    range_to_range();
+    inclusive_range_to_full_range();
+    range_from_one_to_full_range();
+    ranges_three_deep();
+    borrowed_range();
+    negated_range();
+    inverted_range();
+    sum_with_range();
 }

@@ -83,4 +83,31 @@ macro_rules! failing {
 }
 failing!(test_fail, 2);
 
+// A fragment where the argument reader wanted a `,`: the parse error sits on
+// the fragment's tokens where the macro is called, not on `$v` in its body.
+macro_rules! fragment_in_the_way {
+    ($name:ident, [$v:literal]) => {
+        #[quarlo::main(flavor = "current_thread", start_paused $v)]
+        async fn $name() {}
+    };
+    ($name:ident, [$v:literal] twice) => {
+        #[quarlo::main(flavor = "current_thread", start_paused = $v $v)]
+        async fn $name() {}
+    };
+    ($name:ident, ($v:expr)) => {
+        #[quarlo::main(worker_threads = 1 $v)]
+        async fn $name() {}
+    };
+}
+fragment_in_the_way!(literal_for_equals, [-false]);
+fragment_in_the_way!(literal_after_literal, [true] twice);
+fragment_in_the_way!(expr_after_value, (2 + 2));
+
+macro_rules! passed_on_in_the_way {
+    ($name:ident, $v:expr) => {
+        fragment_in_the_way!($name, ($v));
+    };
+}
+passed_on_in_the_way!(expr_passed_on, -x);
+
 fn main() {}

@@ -1,0 +1,254 @@
+//! The check of the core's records before any tree is built from them: every
+//! kind and flag one the ABI declares, every text where the records say, and
+//! the group counts adding up. A fault is a bug of the core, reported loudly.
+
+use super::abi::*;
+
+/// The characters `Punct::new` takes, from `host/punct_chars.def`, the table
+/// the C++ side reads too: `PUNCT_CHARS[c]` for each ASCII `c`.
+const PUNCT_CHARS: [bool; 128] = punct_table(include_bytes!("../punct_chars.def"));
+
+/// The characters of the lines `QUARLO_PUNCT_CHAR('c')` (or `'\c'`) of `def`;
+/// every other line is empty or a `//` comment. A line of another shape stops
+/// the build.
+const fn punct_table(def: &[u8]) -> [bool; 128] {
+    const ENTRY: &[u8] = b"QUARLO_PUNCT_CHAR('";
+    let mut table = [false; 128];
+    let mut at = 0;
+    while at < def.len() {
+        let mut end = at;
+        while end < def.len() && def[end] != b'\n' {
+            end += 1;
+        }
+        let line = at;
+        at = end + 1;
+        if line == end || (end - line >= 2 && def[line] == b'/' && def[line + 1] == b'/') {
+            continue;
+        }
+        let mut i = 0;
+        while i < ENTRY.len() {
+            if line + i >= end || def[line + i] != ENTRY[i] {
+                panic!("host/punct_chars.def: a line that is no QUARLO_PUNCT_CHAR('c') entry");
+            }
+            i += 1;
+        }
+        let mut c = line + ENTRY.len();
+        if c < end && def[c] == b'\\' {
+            c += 1;
+        }
+        if c + 3 != end || def[c + 1] != b'\'' || def[c + 2] != b')' || def[c] >= 128 {
+            panic!("host/punct_chars.def: an entry that is not one ASCII character");
+        }
+        table[def[c] as usize] = true;
+    }
+    table
+}
+
+/// Checks that the core's prefix-ordered records describe trees the bridge
+/// can build: every kind and flag one the ABI declares, every text inside
+/// `text` and a punctuation record's a single punctuation character, and the
+/// counts of the groups adding up to exactly `top_level` trees. Panics with
+/// the first fault. What needs the tables (span and group handles, and
+/// whether texts are UTF-8) is checked as the trees are built. (Plain
+/// comparisons and indexing throughout: in a dev build each library call,
+/// a checked addition or a range slice included, is a call a record.)
+pub(super) fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
+    // How many records are still to come: each record takes one place and a
+    // new group adds its children's. The records are prefix-ordered trees of
+    // the announced counts exactly when this stays above zero until the last
+    // record and ends at zero.
+    let mut due = top_level;
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
+        if due == 0 {
+            panic!(
+                "internal error: the core's result has more top-level records than it announced"
+            );
+        }
+        due -= 1;
+        if token.kind == GROUP {
+            if token.flag > NO_DELIMITER {
+                panic!(
+                    "internal error: the core's result has a group of unknown delimiter {}",
+                    token.flag
+                );
+            }
+            if token.handle == 0 {
+                due += token.count as usize;
+            }
+        } else if matches!(token.kind, IDENT | PUNCT | LITERAL | TEXT) {
+            if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
+                panic!(
+                    "internal error: the core's result has text at {}..+{} of {} bytes",
+                    token.text_offset,
+                    token.text_len,
+                    text.len()
+                );
+            }
+            if token.kind == PUNCT {
+                check_punct(token, text);
+            }
+        } else {
+            panic!(
+                "internal error: the core's result has a record of unknown kind {}",
+                token.kind
+            );
+        }
+    }
+    if due != 0 {
+        panic!("internal error: the core's result ends before all the trees it announced");
+    }
+}
+
+/// The spacing and the character of a punctuation record whose text is
+/// inside `text`.
+#[inline(always)]
+fn check_punct(token: &OutToken, text: &[u8]) {
+    if token.flag != ALONE && token.flag != JOINT {
+        panic!(
+            "internal error: the core's result has punctuation of unknown spacing {}",
+            token.flag
+        );
+    }
+    let one_char = token.text_len == 1
+        && text[token.text_offset] < 128
+        && PUNCT_CHARS[text[token.text_offset] as usize];
+    if !one_char {
+        panic!(
+            "internal error: the core's result has punctuation `{}`, which is not one punctuation character",
+            String::from_utf8_lossy(&text[token.text_offset..token.text_offset + token.text_len])
+        );
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+    use std::panic::catch_unwind;
+
+    #[test]
+    fn the_punctuation_table_reads_its_entries_and_refuses_other_lines() {
+        let table =
+            punct_table(b"// a comment\n\nQUARLO_PUNCT_CHAR('=')\nQUARLO_PUNCT_CHAR('\\'')\n");
+        let chars: Vec<u8> = (0u8..128).filter(|&c| table[c as usize]).collect();
+        assert_eq!(chars, b"'=");
+        for line in [
+            "QUARLO_PUNCT_CHAR(=)",
+            "QUARLO_PUNCT_CHAR('==')",
+            "QUARLO_PUNCT_CHAR('=')  // trailing",
+            "QUARLO_PUNCT_CHAR('\u{e9}')",
+            "# QUARLO_PUNCT_CHAR('=')",
+        ] {
+            let def = format!("QUARLO_PUNCT_CHAR('+')\n{line}\n");
+            assert!(
+                catch_unwind(|| punct_table(def.as_bytes())).is_err(),
+                "{line}"
+            );
+        }
+        assert!(
+            PUNCT_CHARS[b'\'' as usize]
+                && PUNCT_CHARS[b'#' as usize]
+                && !PUNCT_CHARS[b'a' as usize]
+        );
+    }
+
+    fn record(kind: u8, flag: u8, handle: u32, count: u32, text: (usize, usize)) -> OutToken {
+        OutToken {
+            kind,
+            flag,
+            span: 0,
+            handle,
+            count,
+            text_offset: text.0,
+            text_len: text.1,
+        }
+    }
+
+    /// The message `check_records` stops with, if it does.
+    fn fault(tokens: &[OutToken], top_level: usize, text: &[u8]) -> Option<String> {
+        let result = catch_unwind(|| check_records(tokens, top_level, text));
+        result.err().map(|panic| match panic.downcast::<String>() {
+            Ok(message) => *message,
+            Err(panic) => panic
+                .downcast::<&str>()
+                .map_or_else(|_| String::new(), |m| m.to_string()),
+        })
+    }
+
+    #[test]
+    fn records_are_checked_before_any_tree_is_built() {
+        let text = b"a+=1";
+        let ident = record(IDENT, 0, 0, 0, (0, 1));
+        let plus = record(PUNCT, JOINT, 0, 0, (1, 1));
+        let group = |count| record(GROUP, BRACE, 0, count, (0, 0));
+        // A group with no children, one that closes two levels at once, and
+        // a group the compiler sent, which has no children records.
+        let fine: &[(&[OutToken], usize)] = &[
+            (&[], 0),
+            (&[group(0), ident], 2),
+            (&[group(1), group(1), ident, plus], 2),
+            (&[record(GROUP, NO_DELIMITER, 1, 0, (0, 0)), ident], 2),
+        ];
+        for (tokens, top_level) in fine {
+            assert_eq!(fault(tokens, *top_level, text), None, "{top_level}");
+        }
+        let faulty: &[(&[OutToken], usize, &str)] = &[
+            (
+                &[ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(1), ident, ident],
+                1,
+                "more top-level records than it announced",
+            ),
+            (
+                &[group(2), ident],
+                1,
+                "ends before all the trees it announced",
+            ),
+            (&[ident], 2, "ends before all the trees it announced"),
+            (
+                &[record(9, 0, 0, 0, (0, 1))],
+                1,
+                "a record of unknown kind 9",
+            ),
+            (
+                &[record(GROUP, 4, 0, 0, (0, 0))],
+                1,
+                "a group of unknown delimiter 4",
+            ),
+            (
+                &[record(LITERAL, 0, 0, 0, (3, 2))],
+                1,
+                "text at 3..+2 of 4 bytes",
+            ),
+            (&[record(TEXT, 0, 0, 0, (usize::MAX, 2))], 1, "text at"),
+            (
+                &[record(PUNCT, 2, 0, 0, (1, 1))],
+                1,
+                "punctuation of unknown spacing 2",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (0, 1))],
+                1,
+                "punctuation `a`, which is not",
+            ),
+            (
+                &[record(PUNCT, ALONE, 0, 0, (1, 2))],
+                1,
+                "punctuation `+=`, which is not",
+            ),
+        ];
+        for (tokens, top_level, message) in faulty {
+            let got = fault(tokens, *top_level, text).unwrap_or_default();
+            assert!(
+                got.starts_with("internal error: the core's result ") && got.contains(message),
+                "expected `{message}`, got `{got}`"
+            );
+        }
+    }
+}

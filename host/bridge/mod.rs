@@ -1,0 +1,22 @@
+//! The Rust half of the bridge: hands the compiler's token streams to the C++
+//! core one group level at a time and rebuilds what the core returns. Spans
+//! and groups cross as integer handles into tables that live for one call.
+//!
+//! One job a file: `input` turns the compiler's trees into records and keeps
+//! the handles; `check` reads the core's records before anything is built;
+//! `rebuild` turns them into the compiler's trees; `spans` knows what the host
+//! does with spans; `call` runs one call across the C ABI.
+
+/// The C ABI: record structs, codes and the core's functions, written by the
+/// build script from `host/abi.def`, which the C++ side includes too.
+mod abi {
+    include!(concat!(env!("OUT_DIR"), "/abi.rs"));
+}
+
+mod call;
+mod check;
+mod input;
+mod rebuild;
+mod spans;
+
+pub(crate) use call::expand;

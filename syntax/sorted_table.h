@@ -1,0 +1,28 @@
+// The one search in a sorted table (keywords, identifier characters, case
+// mappings): by halves, written out so that no file that asks pulls in
+// <algorithm>.
+#pragma once
+
+#include <cstddef>
+
+namespace quarlo::syntax {
+
+// The first of the `count` entries for which `before(entry)` is false, or
+// `entries + count`. The table is sorted so that `before` holds for a prefix
+// of it and for nothing after. `before` is a callable, so that the compiler
+// inlines it into the loop; each table has one caller.
+template <typename Entry, typename Before>
+const Entry* first_not_before(const Entry* entries, size_t count, Before before) {
+  while (count > 0) {
+    size_t half = count / 2;
+    if (before(entries[half])) {
+      entries += half + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  return entries;
+}
+
+}  // namespace quarlo::syntax
