@@ -74,19 +74,19 @@ void* arena_allocate(size_t size) {
   quarlo_fault_arena_allocation();
 #endif
   Arena& a = arena;
+  size_t rounded = (size + 7) & ~size_t{7};
   // What is left of a block is a multiple of 8, so `size` fits when its
   // rounded size does; compared before rounding, which could wrap.
   if (a.current == nullptr || a.current->size - a.used < size) {
-    // Past this no block is large enough.
+    // Past this no block is large enough (and `rounded` may have wrapped).
     if (size > SIZE_MAX / 2) throw std::bad_alloc();
-    size_t rounded = (size + 7) & ~size_t{7};
     Block* block = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
     block->previous = a.current;
     a.current = block;
     a.used = 0;
   }
   void* p = a.current->bytes() + a.used;
-  a.used += (size + 7) & ~size_t{7};
+  a.used += rounded;
   return p;
 }
 
@@ -109,20 +109,33 @@ void arena_release(ArenaMark mark) {
   a.used = mark.used;
 }
 
+namespace {
+
+// A list's length and capacity are 32 bits.
+constexpr size_t MOST_ELEMENTS = UINT32_MAX;
+
+// The capacity of a list of `len` elements of `size` bytes grown by `n`,
+// when a count, the capacity or the size is past the 32 bits that every
+// ordinary growth fits in: a list that would hold more than it can count
+// fails, and so does a buffer whose size in bytes would wrap.
+[[gnu::noinline]] size_t large_capacity(size_t len, size_t n, size_t size) {
+  if (n > MOST_ELEMENTS - len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
+  size_t capacity = len < 4 ? 8 : 2 * len;
+  if (capacity > MOST_ELEMENTS) capacity = MOST_ELEMENTS;
+  if (capacity < len + n) capacity = len + n;
+  if (capacity > (SIZE_MAX - sizeof(ListHeader)) / size) throw std::bad_alloc();
+  return capacity;
+}
+
+}  // namespace
+
 void* list_grow(RawList& list, size_t size, size_t n) {
-  // A list's length and capacity are 32 bits: past that a list fails, and
-  // no buffer is asked for whose size in bytes wraps.
-  constexpr size_t MOST = UINT32_MAX;
-  if (n > MOST - list.len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
-  size_t needed = list.len + n;
   size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
-  if (capacity > MOST) capacity = MOST;
-  if (capacity < needed) capacity = needed;
-  // The bytes cannot wrap for an element of at most LARGE bytes (every
-  // element on a 64-bit host), so only a larger one pays for the division.
-  constexpr size_t ROOM = SIZE_MAX - sizeof(ListHeader);
-  constexpr size_t LARGE = ROOM / MOST;
-  if (size > LARGE && capacity > ROOM / size) throw std::bad_alloc();
+  if (capacity < list.len + n) capacity = list.len + n;
+  // With a count and a size below 2^32 the sum above cannot wrap, and on a
+  // 64-bit host neither can a capacity below 2^32 times the size.
+  if (((n | size | capacity) >> 31 >> 1) != 0 || sizeof(size_t) < 8)
+    capacity = large_capacity(list.len, n, size);
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   header->capacity = static_cast<uint32_t>(capacity);
