@@ -27,25 +27,46 @@ struct Block {
 
 constexpr size_t BLOCK_SIZE = 32 * 1024 - sizeof(Block);
 
+// A thread's arena: plain data, so that the thread's copy needs no set-up
+// and an allocation looks it up once, without a check that it was made.
 struct Arena {
   Block* current = nullptr;
   size_t used = 0;
   // One standard block kept after a release, so that a call after a call
   // allocates no block.
   Block* spare = nullptr;
-
-  // The thread ends: whatever is still held goes.
-  ~Arena() {
-    while (current != nullptr) {
-      Block* previous = current->previous;
-      std::free(current);
-      current = previous;
-    }
-    std::free(spare);
-  }
 };
 
 thread_local Arena arena;
+
+// The thread's arena, its storage looked up once for the caller: compilers
+// of the GCC kind otherwise look it up again at each use of a field.
+inline Arena& this_thread_arena() {
+  Arena* a = &arena;
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__("" : "+r"(a));
+#endif
+  return *a;
+}
+
+// The thread ends: whatever its arena still holds goes. A thread-local
+// object with a destructor is set up on its first use, so a thread that
+// allocates a block uses this one then (`hold`).
+struct ArenaRelease {
+  ~ArenaRelease() {
+    Arena& a = arena;
+    while (a.current != nullptr) {
+      Block* previous = a.current->previous;
+      std::free(a.current);
+      a.current = previous;
+    }
+    std::free(a.spare);
+    a.spare = nullptr;
+  }
+  void hold() {}
+};
+
+thread_local ArenaRelease arena_release_at_exit;
 
 Block* new_block(size_t size) {
   if (size == BLOCK_SIZE && arena.spare != nullptr) {
@@ -53,6 +74,7 @@ Block* new_block(size_t size) {
     arena.spare = nullptr;
     return block;
   }
+  arena_release_at_exit.hold();
   Block* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
   if (block == nullptr) throw std::bad_alloc();
   block->size = size;
@@ -73,21 +95,23 @@ void* arena_allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
-  Arena& a = arena;
+  Arena& a = this_thread_arena();
+  Block* block = a.current;
+  size_t used = a.used;
   size_t rounded = (size + 7) & ~size_t{7};
   // What is left of a block is a multiple of 8, so `size` fits when its
   // rounded size does; compared before rounding, which could wrap.
-  if (a.current == nullptr || a.current->size - a.used < size) {
+  if (block == nullptr || block->size - used < size) {
     // Past this no block is large enough (and `rounded` may have wrapped).
     if (size > SIZE_MAX / 2) throw std::bad_alloc();
-    Block* block = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
-    block->previous = a.current;
-    a.current = block;
-    a.used = 0;
+    Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
+    fresh->previous = block;
+    block = fresh;
+    used = 0;
   }
-  void* p = a.current->bytes() + a.used;
-  a.used += rounded;
-  return p;
+  a.current = block;
+  a.used = used + rounded;
+  return block->bytes() + used;
 }
 
 Text arena_copy(Text text) {
@@ -97,10 +121,13 @@ Text arena_copy(Text text) {
   return {p, text.size()};
 }
 
-ArenaMark arena_mark() { return ArenaMark{arena.current, arena.used}; }
+ArenaMark arena_mark() {
+  Arena& a = this_thread_arena();
+  return ArenaMark{a.current, a.used};
+}
 
 void arena_release(ArenaMark mark) {
-  Arena& a = arena;
+  Arena& a = this_thread_arena();
   while (a.current != mark.block) {
     Block* previous = a.current->previous;
     drop_block(a.current);
