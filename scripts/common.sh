@@ -108,7 +108,8 @@ version_at_least() {
 package_present() {
   case "$1" in
   clang) command -v clang++ >/dev/null 2>&1 ;;
-  g++ | cmake | make | ccache | clang-format | python3) command -v "$1" >/dev/null 2>&1 ;;
+  nodejs) command -v node >/dev/null 2>&1 ;;
+  g++ | cmake | make | ccache | clang-format | python3 | unifdef | npm) command -v "$1" >/dev/null 2>&1 ;;
   libgtest-dev) [[ -f /usr/include/gtest/gtest.h ]] || dpkg_installed libgtest-dev ;;
   librust-cc-dev) compgen -G "$DEBIAN_CRATES/cc-1.*/Cargo.toml" >/dev/null ;;
   librust-trybuild-dev) compgen -G "$DEBIAN_CRATES/trybuild-*/Cargo.toml" >/dev/null ;;
@@ -152,4 +153,104 @@ install_packages() {
     package_present "$package" || still+=("$package")
   done
   ((${#still[@]} == 0)) || die "still missing after installing: ${still[*]}"
+}
+
+# npm_tool PACKAGE VERSION: the folder of the npm PACKAGE at VERSION, a tool
+# of the checks, installed under build/tools (never committed) when it is not
+# there yet, with the machine's npm (else Debian's).
+npm_tool() {
+  local dir="$ROOT/build/tools/$1@$2"
+  if [[ ! -f "$dir/node_modules/$1/package.json" ]]; then
+    install_packages nodejs npm
+    mkdir -p "$dir"
+    npm install --prefix "$dir" --no-audit --no-fund --loglevel=error "$1@$2" >&2 ||
+      die "npm could not install $1@$2"
+  fi
+  [[ "$(node -p "require('$dir/node_modules/$1/package.json').version")" == "$2" ]] ||
+    die "$dir holds another version of $1 than $2"
+  echo "$dir/node_modules/$1"
+}
+
+# --- shapes the check scripts share -------------------------------------------
+
+# scratch_crate DIR NAME MAIN_RS DEPENDENCY...: a binary crate of its own
+# workspace in DIR, named NAME, whose src/main.rs is MAIN_RS and whose
+# [dependencies] are the DEPENDENCY lines (`quarlo = { path = "..." }`).
+scratch_crate() {
+  local dir="$1" name="$2" main="$3"
+  shift 3
+  mkdir -p "$dir/src"
+  {
+    printf '[package]\nname = "%s"\nversion = "0.0.0"\nedition = "2021"\npublish = false\n\n' "$name"
+    printf '[dependencies]\n'
+    printf '%s\n' "$@"
+    printf '\n[workspace]\n'
+  } >"$dir/Cargo.toml"
+  printf '%s\n' "$main" >"$dir/src/main.rs"
+}
+
+# expect_runtime_calls LOG WHAT: the output in LOG shows the stand-in
+# runtime's record of a program that ran a macro's runtime (`runtime calls:
+# ..., block_on`); otherwise stops, showing the end of LOG and saying that
+# WHAT did not run its runtime.
+expect_runtime_calls() {
+  grep -q 'runtime calls: .*block_on' "$1" && return
+  tail -n 20 "$1" >&2
+  die "$2 did not report the runtime calls of its macros (the end of its output above)"
+}
+
+# copy_tree DEST [PATH...]: the work tree copied into DEST as the build sees
+# it, without git's folder, build output (target, build, build-*) and the
+# top-level PATHs given.
+copy_tree() {
+  local dest="$1" excludes=(--exclude=./.git --exclude=./target --exclude=./build --exclude='./build-*') path
+  shift
+  for path in "$@"; do excludes+=("--exclude=./$path"); done
+  mkdir -p "$dest"
+  tar -c -C "$ROOT" "${excludes[@]}" . | tar -x -C "$dest"
+}
+
+# build_script_says REASON FIELD: reads cargo's messages (--message-format=json)
+# on the standard input and prints FIELD of each REASON message about the build
+# script of quarlo-macros, one value a line: `compiler-artifact filenames`
+# (the built script), `build-script-executed out_dir` (the folder it wrote).
+# Stops when there is none.
+build_script_says() {
+  local said
+  said="$(python3 -c '
+import json, sys
+reason, field = sys.argv[1:]
+for line in sys.stdin:
+    m = json.loads(line)
+    if m.get("reason") != reason or "quarlo-macros" not in m.get("package_id", ""):
+        continue
+    if "target" in m and "custom-build" not in m["target"]["kind"]:
+        continue
+    value = m[field]
+    print("\n".join(value) if isinstance(value, list) else value)
+' "$1" "$2")" || die "cargo's messages could not be read"
+  [[ -n "$said" ]] || die "cargo gave no $1 message with $2 for the build script of quarlo-macros"
+  printf '%s\n' "$said"
+}
+
+# clang_major: the major version of clang++ (14 for Debian 12's), which names
+# the folder of its other tools (/usr/lib/llvm-14/bin) and its packages.
+clang_major() {
+  local major
+  major="$(clang++ --version | sed -n -E 's/.*clang version ([0-9]+).*/\1/p' | head -n 1)"
+  [[ -n "$major" ]] || die "cannot read clang's version from: $(clang++ --version | head -n 1)"
+  echo "$major"
+}
+
+# logging_wrapper FILE LOG [COMMAND...]: writes FILE, a program that adds a
+# line to LOG for each call (its own name, then its arguments) and then runs
+# COMMAND with those arguments; with no COMMAND it runs its arguments as a
+# command, as a compiler cache does. COMMAND `false` makes a compiler that
+# must never run.
+logging_wrapper() {
+  local file="$1" log="$2" command=""
+  shift 2
+  if (($#)); then command="$(printf '%q ' "$@")"; fi
+  printf '#!/bin/sh\nprintf "%%s\\n" "%s $*" >>%q\nexec %s"$@"\n' "${file##*/}" "$log" "$command" >"$file"
+  chmod +x "$file"
 }

@@ -112,6 +112,8 @@ def main():
         "// scripts/gen-lowercase.py from what `str::to_lowercase` does in",
         f"// {rustc_version} (Unicode {version}).",
         "// Do not edit by hand; run the script again instead.",
+        "#include <cstddef>",
+        "",
         '#include "src/entry/lowercase.h"',
         "",
         "namespace quarlo::entry::unicode {",

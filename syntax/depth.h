@@ -2,6 +2,8 @@
 // input gives an error value instead of overflowing the stack.
 #pragma once
 
+#include <cstddef>
+
 #include "host/stack.h"
 #include "syntax/limits.h"
 #include "syntax/parse.h"

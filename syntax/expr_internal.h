@@ -2,6 +2,8 @@
 // Every step takes a cursor and returns the cursor after what it checked.
 #pragma once
 
+#include <cstdint>
+
 #include "host/maybe.h"
 #include "syntax/depth.h"
 #include "syntax/parse.h"

@@ -27,12 +27,13 @@ pub(crate) fn locates_elsewhere(located: Span) -> bool {
 }
 
 /// Whether the host gives every token parsed from text exactly the call
-/// site's span, asked once per process: a process that loaded the library
-/// serves one host for good. Only rustc answers yes: its spans print as
-/// `#N bytes(A..B)`, and both tokens of a parsed `a b` print as the call
-/// site does. (The editor's server prints its spans otherwise, in either of
-/// its span modes, so that switching modes cannot make an early answer
-/// wrong.) A host that answers no only costs the respanning.
+/// site's span. Asked until a call can tell, then kept for the process: a
+/// process that loaded the library serves one host for good. rustc answers
+/// yes: both tokens of a parsed `a bb` stand for the call site's own source
+/// text. The editor's macro server has no source text for any span, in
+/// either of its span modes, so it never answers, and a mode it switches to
+/// later cannot find an early answer wrong. A host that does not answer yes
+/// only costs the respanning.
 pub(crate) fn lexing_keeps_call_site() -> bool {
     const UNKNOWN: u8 = 0;
     const YES: u8 = 1;
@@ -41,24 +42,59 @@ pub(crate) fn lexing_keeps_call_site() -> bool {
     match ANSWER.load(Ordering::Relaxed) {
         YES => true,
         NO => false,
-        _ => {
-            let call_site = format!("{:?}", Span::call_site());
-            let rustc_form = call_site.starts_with('#')
-                && call_site.contains(" bytes(")
-                && call_site.ends_with(')');
-            let keeps = rustc_form
-                && match "a b".parse::<TokenStream>() {
-                    Ok(lexed) => {
-                        let spans: Vec<String> = lexed
-                            .into_iter()
-                            .map(|t| format!("{:?}", t.span()))
-                            .collect();
-                        spans.len() == 2 && spans.iter().all(|span| *span == call_site)
-                    }
-                    Err(_) => false,
-                };
-            ANSWER.store(if keeps { YES } else { NO }, Ordering::Relaxed);
-            keeps
+        _ => match lexed_tokens_stand_for_call_site() {
+            Some(keeps) => {
+                ANSWER.store(if keeps { YES } else { NO }, Ordering::Relaxed);
+                keeps
+            }
+            None => false,
+        },
+    }
+}
+
+/// Whether the tokens of a parsed `a bb` both stand for the call site's
+/// source text; `None` when the call site has none to compare.
+fn lexed_tokens_stand_for_call_site() -> Option<bool> {
+    let call_site = text_of(Span::call_site())?;
+    let lexed = match "a bb".parse::<TokenStream>() {
+        Ok(lexed) => lexed,
+        Err(_) => return Some(false),
+    };
+    let mut tokens = 0;
+    for tree in lexed {
+        tokens += 1;
+        if text_of(tree.span()).as_ref() != Some(&call_site) {
+            return Some(false);
+        }
+    }
+    Some(tokens == 2)
+}
+
+/// The source text behind `span`, which tells spans apart by where they
+/// point. (Before 1.66, `SourceTextBefore166` answers.)
+#[allow(unstable_name_collisions, clippy::incompatible_msrv)]
+fn text_of(span: Span) -> Option<String> {
+    span.source_text()
+}
+
+/// `Span::source_text` for compilers before 1.66, where it is not stable:
+/// there an inherent method of that name is unstable, so a call resolves to
+/// this trait's, which stands in with rustc's `Debug` text of the span
+/// (`#N bytes(A..B)`, its context and range), the one reading of a span those
+/// compilers offer. From 1.66 on the inherent method wins and this is unused.
+#[allow(dead_code)]
+trait SourceTextBefore166 {
+    fn source_text(&self) -> Option<String>;
+}
+
+impl SourceTextBefore166 for Span {
+    fn source_text(&self) -> Option<String> {
+        let text = format!("{:?}", self);
+        let rustc_form = text.starts_with('#') && text.contains(" bytes(") && text.ends_with(')');
+        if rustc_form {
+            Some(text)
+        } else {
+            None
         }
     }
 }

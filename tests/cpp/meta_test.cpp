@@ -84,48 +84,32 @@ TEST(MetaList, ReadsItemsForwardedAsMetaFragments) {
   EXPECT_EQ((*list)[3].kind, MetaKind::NameValue);
   EXPECT_EQ(src.text_covered(syntax::Error::covering((*list)[3].path.tokens, "m")), "«d::e»");
 
+  // Errors inside a fragment sit on its tokens; so does one on a fragment
+  // where the parser wanted something else, whose group carries the span of
+  // `$v` in the forwarding macro's body: the error goes on the tokens inside,
+  // where the macro was called.
   struct Case {
     const char* text;
     const char* message;
-    const char* blamed;
+    const char* covered;
   };
   const Case errors[] = {
       {"«flavor = 1 2»", "unexpected token", "2"},
       {"«1 = 2»", "expected an identifier", "1"},
       {"«a = »", "expected an expression", "«a = »"},  // the end of the group
       {"«a» b", "expected `,`", "b"},
-  };
-  for (const Case& c : errors) {
-    Source bad(c.text);
-    auto failed = parse_meta_list(bad.tokens());
-    ASSERT_FALSE(failed.ok()) << c.text;
-    EXPECT_EQ(failed.error().message(), c.message) << c.text;
-    EXPECT_EQ(bad.text_of(failed.error().start()), c.blamed) << c.text;
-  }
-}
-
-TEST(MetaList, AFragmentInTheWayIsBlamedOnTheTokensItHolds) {
-  // A none-delimited group where the parser wanted something else carries
-  // the span of `$v` in the forwarding macro's body; the error goes on the
-  // tokens inside, where the macro was called.
-  struct Case {
-    const char* text;
-    const char* message;
-    const char* covered;
-  };
-  const Case cases[] = {
       {"start_paused «- false»", "expected `,`", "- false"},
       {"start_paused = «true» «true»", "expected `,`", "true"},
       {"flavor = 1 ««a b» c»", "expected `,`", "a b» c"},
       {"flavor = 1 «»", "expected `,`", "«»"},
       {"flavor = «1» «2», crate = 3", "expected `,`", "2"},
   };
-  for (const Case& c : cases) {
-    Source src(c.text);
-    auto failed = parse_meta_list(src.tokens());
+  for (const Case& c : errors) {
+    Source bad(c.text);
+    auto failed = parse_meta_list(bad.tokens());
     ASSERT_FALSE(failed.ok()) << c.text;
     EXPECT_EQ(failed.error().message(), c.message) << c.text;
-    EXPECT_EQ(src.text_covered(failed.error()), c.covered) << c.text;
+    EXPECT_EQ(bad.text_covered(failed.error()), c.covered) << c.text;
   }
 }
 

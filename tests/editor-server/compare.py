@@ -441,6 +441,24 @@ class Server:
         self.process.stdin.close()
         self.process.wait(timeout=30)
 
+    def expand_nothing(self, name):
+        """Expands function-like macro `name` on no tokens; gives its trees,
+        every span named `call`."""
+        writer = FlatWriter(None, 0)
+        writer.encode([])
+        table = [0 | EDITION_2021 << 23, 0, FAR, FAR + 5, 1]
+        answer = self.ask({"ExpandMacro": {
+            "lib": self.library, "env": [], "current_dir": None, "macro_body": writer.tree(),
+            "macro_name": name, "attributes": None,
+            "has_global_spans": {"def_site": 0, "call_site": 0, "mixed_site": 0},
+            "span_data_table": table if self.mode == "RustAnalyzer" else [],
+        }})
+        result = answer["ExpandMacroExtended" if self.mode == "RustAnalyzer" else "ExpandMacro"]
+        if "Ok" not in result:
+            return {"panic": result["Err"]}
+        flat = result["Ok"]["tree"] if self.mode == "RustAnalyzer" else result["Ok"]
+        return {"trees": decode(flat, lambda span: "call")}
+
     def expand(self, record):
         """Expands the recorded call; gives its output in the form of
         `rustc_output`."""
@@ -501,6 +519,39 @@ class Server:
         if "Ok" not in result:
             return {"panic": result["Err"]}
         return {"trees": decode(result["Ok"], lambda span: names.get(span, f"?id{span}"))}
+
+
+# --- which path the bridge takes -------------------------------------------------------------
+
+PROBE = os.path.join(ROOT, "tests", "fast-path", "probe.rs")
+
+
+def probe_path(toolchain, server, work):
+    """Builds the probe of the bridge's span questions (tests/fast-path) and
+    prints, for each span mode of the server, whether the bridge hands lexed
+    tokens on as lexed (the fast path) or gives them the call site again."""
+    out = os.path.join(work, "probe")
+    os.makedirs(out, exist_ok=True)
+    run(tool(toolchain, "rustc") + ["--edition=2021", "--crate-type=proc-macro", "--crate-name=probe",
+                                    "-Cdebuginfo=0", "--out-dir", out, PROBE])
+    library = next(os.path.join(out, f) for f in os.listdir(out) if f.startswith("libprobe."))
+    for modes in (["Id"], ["RustAnalyzer"], ["Id", "RustAnalyzer"]):
+        srv = Server(server, library, modes[0])
+        try:
+            answers = []
+            for mode in modes:
+                if srv.mode != mode:
+                    srv.set_mode(mode)
+                answers.append(srv.expand_nothing("on_fast_path"))
+        finally:
+            srv.close()
+        for mode, answer in zip(modes, answers):
+            label = " after ".join(reversed(modes[:modes.index(mode) + 1]))
+            trees = answer.get("trees", [])
+            if len(trees) != 1 or trees[0]["text"] not in ("true", "false"):
+                raise Failure(f"the probe answers {answer} in the {label} mode")
+            path = "the fast path" if trees[0]["text"] == "true" else "the respanning path"
+            print(f"{label} mode: the bridge takes {path}")
 
 
 # --- comparing -------------------------------------------------------------------------------
@@ -604,6 +655,7 @@ def compare_toolchain(toolchain):
     target = os.path.join(ROOT, "target") if toolchain == "stable" else os.path.join(work, "target")
     library, link, out_dir = build_product(toolchain, target)
     records = record_rustc(toolchain, link, out_dir, work)
+    probe_path(toolchain, server, work)
     failures = 0
     # Each mode in a server of its own, as the editor runs it, and then the
     # RustAnalyzer mode in a server that expanded everything in the Id mode

@@ -42,6 +42,20 @@ inline void* frame() { return __builtin_frame_address(0); }
 #pragma GCC diagnostic pop
 #endif
 
+// A condition continued on the next line.
+// clang-format off
+#if defined(_MSC_VER) && \
+    !defined(__clang__)
+// clang-format on
+inline int lowest(unsigned long x) {
+  unsigned long index;
+  _BitScanForward(&index, x);
+  return static_cast<int>(index);
+}
+#else
+inline int lowest(unsigned long x) { return __builtin_ctzl(x); }
+#endif
+
 // What looks like the GNU forms but is standard C++: words in comments
 // (__builtin_trap, __attribute__, typeof) and strings, a braced list as an
 // argument, a pack expansion, a label, an empty or sized array, digit

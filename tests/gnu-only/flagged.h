@@ -73,3 +73,12 @@ inline void trap() { __builtin_trap(); }  // GNU-ONLY
 #else
 inline void trap() {}
 #endif
+
+// A macro continued on the next line, and a branch no compiler takes.
+// clang-format off
+#define QUARLO_LOWEST(x) \
+  __builtin_ctz(x)  // GNU-ONLY
+// clang-format on
+#if 0
+[[gnu::cold]] void never();  // GNU-ONLY
+#endif
