@@ -45,6 +45,8 @@ inline Arena& this_thread_arena() {
   Arena* a = &arena;
 #if defined(__GNUC__) || defined(__clang__)
   __asm__("" : "+r"(a));
+#else
+  // cl.exe: the pointer as it is.
 #endif
   return *a;
 }
@@ -145,7 +147,7 @@ constexpr size_t MOST_ELEMENTS = UINT32_MAX;
 // when a count, the capacity or the size is past the 32 bits that every
 // ordinary growth fits in: a list that would hold more than it can count
 // fails, and so does a buffer whose size in bytes would wrap.
-[[gnu::noinline]] size_t large_capacity(size_t len, size_t n, size_t size) {
+size_t large_capacity(size_t len, size_t n, size_t size) {
   if (n > MOST_ELEMENTS - len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
   size_t capacity = len < 4 ? 8 : 2 * len;
   if (capacity > MOST_ELEMENTS) capacity = MOST_ELEMENTS;
