@@ -70,10 +70,11 @@ mod bridge;
 use proc_macro::TokenStream;
 
 /// The row numbers of the macro table (`src/macros.def`), one constant a
-/// row: the entry function's name in capitals. The build script checks each
-/// entry function below against its row.
+/// row: the entry function's name in capitals, written from the table into
+/// `src/macro_rows.rs`. A test checks each entry function below against its
+/// row.
 mod rows {
-    include!(concat!(env!("OUT_DIR"), "/macro_rows.rs"));
+    include!("macro_rows.rs");
 }
 use rows::*;
 

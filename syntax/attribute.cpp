@@ -8,7 +8,7 @@ namespace {
 ParseResult<List<Attribute>> parse_attributes(const Cursor& at, AttrStyle style) {
   List<Attribute> attrs;
   Cursor c = at;
-  while (attribute_end(c, style)) {
+  while (attribute_end(c, style == AttrStyle::Outer, style == AttrStyle::Inner)) {
     QUARLO_TRY(attr, parse_attribute(c));
     attrs.push_back(attr.value);
     c = attr.rest;

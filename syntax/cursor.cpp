@@ -10,11 +10,16 @@ using host::Maybe;
 using host::nothing;
 using host::Text;
 
-Maybe<Step<Cursor>> Cursor::single_token_fragment() const {
-  if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
+Cursor Cursor::fragment_contents() const {
   Cursor inner(pos_->stream(), pos_->span());
   while (inner.remaining() == 1 && inner.pos_->is_group(Delimiter::None))
     inner = Cursor(inner.pos_->stream(), inner.pos_->span());
+  return inner;
+}
+
+Maybe<Step<Cursor>> Cursor::single_token_fragment() const {
+  if (eof() || !pos_->is_group(Delimiter::None)) return nothing;
+  Cursor inner = fragment_contents();
   bool one_token = inner.remaining() == 1 ? inner.pos_->is_ident() || inner.pos_->is_literal()
                                           : inner.remaining() == 2 && inner.at_plain_lifetime();
   if (!one_token) return nothing;
@@ -83,10 +88,9 @@ Maybe<Entered> Cursor::any_group() const {
 Maybe<Entered> Cursor::block() const {
   if (eof()) return nothing;
   Cursor inner = *this;
-  while (!inner.eof() && inner.pos_->is_group(Delimiter::None)) {
-    Cursor inside(inner.pos_->stream(), inner.pos_->span());
-    if (inside.remaining() != 1) return nothing;
-    inner = inside;
+  if (pos_->is_group(Delimiter::None)) {
+    inner = fragment_contents();
+    if (inner.remaining() != 1) return nothing;
   }
   auto braces = inner.group(Delimiter::Brace);
   if (!braces) return nothing;

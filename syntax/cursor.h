@@ -86,6 +86,11 @@ class Cursor {
   // nested ones), opened; `after` is after the outermost group.
   Maybe<Entered> block() const;
 
+  // On a none-delimited group: the cursor over what it holds, and inside
+  // each group there that holds nothing but another none-delimited one (one
+  // for each macro that passed a fragment on), over the innermost contents.
+  Cursor fragment_contents() const;
+
   // The trees from this cursor up to `later` (a cursor further along the same
   // stream), copied.
   TokenStream tokens_until(const Cursor& later) const;

@@ -55,8 +55,16 @@ Maybe<Cursor> range_op(const Cursor& at, bool* inclusive) {
 }  // namespace
 
 Maybe<Operator> binary_op(const Cursor& at) {
-  if (at.keyword("as")) return Operator{Prec::Cast, at.next(), false};
+  const TokenTree* t = at.peek();
+  if (t == nullptr) return nothing;
+  if (!t->is_punct()) {
+    if (at.keyword("as")) return Operator{Prec::Cast, at.next(), false};
+    return nothing;
+  }
   for (const BinaryOp& op : BINARY_OPS) {
+    // Most trees after an operand are no operator: only the spellings that
+    // start with this character are tried.
+    if (op.chars[0] != t->punct_char()) continue;
     auto hit = at.op(op.chars);
     if (!hit) continue;
     // A lone `=` glued to `>` is the `=>` of a match arm, and `..` glued to

@@ -2,6 +2,8 @@
 // it compiles, since the lookups search it by halves.
 #include "syntax/keywords.h"
 
+#include <cstddef>
+
 #include "syntax/sorted_table.h"
 
 namespace quarlo::syntax {
@@ -9,8 +11,7 @@ namespace {
 
 enum class KeywordClass : unsigned char { Strict, Reserved, Wildcard };
 
-// The uses column's names, in a namespace of their own so that rows can
-// join them with `|` and nothing else in the unity file sees them.
+// The uses column's names, in a namespace of their own.
 namespace keyword_use {
 enum : unsigned { None = 0, PathSegment = 1, StartsExpr = 2, NotRaw = 4 };
 }  // namespace keyword_use
@@ -22,17 +23,18 @@ struct Keyword {
   unsigned uses;
 };
 
+// The rows see the uses column's names, so that they can join them with `|`;
+// nothing else in the unity file does.
+namespace keyword_rows {
+using namespace keyword_use;
 constexpr Keyword KEYWORDS[] = {
-#define QUARLO_KEYWORD(text, kind, edition, uses) \
-  {text, KeywordClass::kind, edition, [] {        \
-     using namespace keyword_use;                 \
-     return static_cast<unsigned>(uses);          \
-   }()},
-#include <cstddef>
-
+#define QUARLO_KEYWORD(text, kind, edition, uses) {text, KeywordClass::kind, edition, uses},
 #include "syntax/keywords.def"
 #undef QUARLO_KEYWORD
 };
+}  // namespace keyword_rows
+using keyword_rows::KEYWORDS;
+
 constexpr size_t KEYWORD_COUNT = sizeof(KEYWORDS) / sizeof(KEYWORDS[0]);
 
 constexpr bool sorted_without_repeats() {

@@ -288,10 +288,7 @@ Maybe<Step<TokenTree>> read_literal(const Cursor& at) {
   // A `$l:literal` fragment of a negative number holds its two tokens, inside
   // one none-delimited group per macro that passed it on.
   if (auto none = at.group(Delimiter::None)) {
-    Cursor inside = none->inside;
-    while (inside.remaining() == 1 && inside.peek()->is_group(Delimiter::None))
-      inside = inside.any_group()->inside;
-    auto number = negative_number(inside);
+    auto number = negative_number(at.fragment_contents());
     if (!number || !number->rest.eof()) return nothing;
     return Step<TokenTree>{number->value, none->after};
   }

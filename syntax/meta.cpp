@@ -38,7 +38,7 @@ ParseResult<Meta> parse_meta(const Cursor& at) {
 
 namespace {
 
-Result<Cursor> read_list_item(const Cursor& at, void* items) {
+Result<Cursor> read_meta_item(const Cursor& at, void* items) {
   QUARLO_TRY(item, parse_meta(at));
   static_cast<List<Meta>*>(items)->push_back(item.value);
   return item.rest;
@@ -48,7 +48,7 @@ Result<Cursor> read_list_item(const Cursor& at, void* items) {
 
 Result<List<Meta>> parse_meta_list(const Cursor& at) {
   List<Meta> items;
-  QUARLO_TRY_STATUS(read_separated(at, {read_list_item, &items}));
+  QUARLO_TRY_STATUS(read_separated(at, {read_meta_item, &items}));
   return items;
 }
 

@@ -13,23 +13,12 @@ Error unexpected_end(const Cursor& at) {
   return Error::at(at.end_span(), "unexpected end of input");
 }
 
-namespace {
-
-// The span of the first or the last token that a none-delimited group holds,
-// through nested ones; the group's own when it holds none.
-Span held_token_span(const TokenTree& group, bool last) {
-  const TokenTree* t = &group;
-  while (t->is_group(Delimiter::None) && !t->stream().is_empty())
-    t = last ? &t->stream().back() : &t->stream().front();
-  return t->span();
-}
-
-}  // namespace
-
 Error error_at(const Cursor& at, Text message) {
   const TokenTree* t = at.peek();
   if (t == nullptr || !t->is_group(Delimiter::None)) return Error::at(at.span(), message);
-  return Error(held_token_span(*t, false), held_token_span(*t, true), message);
+  Cursor held = at.fragment_contents();
+  if (held.eof()) return Error::at(t->span(), message);
+  return Error(held.span(), held.peek(held.remaining() - 1)->span(), message);
 }
 
 Error expected(const Cursor& at, Text what) {
@@ -69,27 +58,21 @@ Result<Cursor> read_separated(Cursor at, const SeparatedList& list) {
   return c;
 }
 
-Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style) {
+Maybe<Cursor> attribute_end(const Cursor& at, bool outer, bool inner) {
   auto pound = at.punct('#');
   if (!pound) return nothing;
   Cursor c = pound->rest;
-  if (style == AttrStyle::Inner) {
-    auto bang = c.punct('!');
-    if (!bang) return nothing;
-    c = bang->rest;
-  }
+  auto bang = c.punct('!');
+  if (bang ? !inner : !outer) return nothing;
+  if (bang) c = bang->rest;
   auto bracket = c.group(Delimiter::Bracket);
   if (!bracket) return nothing;
   return bracket->after;
 }
 
 Cursor skip_attributes(Cursor at, bool inner_too) {
-  while (true) {
-    Maybe<Cursor> end = attribute_end(at, AttrStyle::Outer);
-    if (!end && inner_too) end = attribute_end(at, AttrStyle::Inner);
-    if (!end) return at;
-    at = *end;
-  }
+  while (auto end = attribute_end(at, true, inner_too)) at = *end;
+  return at;
 }
 
 Result<TreeStep> expect_ident(const Cursor& at) {

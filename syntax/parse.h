@@ -1,5 +1,6 @@
-// Shared pieces of the parse layer: a parsed value with the cursor after it,
-// and the error values that name what was expected at a token.
+// Shared pieces of the parse layer: the error values that blame a token or
+// name what was expected there, the steps that expect one token, the
+// attribute skipper and the one reader of comma-separated lists.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,10 @@ Result<TreeStep> expect_keyword(const Cursor& at, Text word);
 
 enum class AttrStyle : uint8_t { Outer, Inner };
 
-// The cursor after the attribute of `style` at `at` (`#[…]`, or `#![…]`), or
-// empty when no such attribute starts there.
-Maybe<Cursor> attribute_end(const Cursor& at, AttrStyle style);
+// The cursor after the attribute at `at`, an outer one `#[…]` when `outer`
+// and an inner one `#![…]` when `inner`; empty when no such attribute starts
+// there.
+Maybe<Cursor> attribute_end(const Cursor& at, bool outer, bool inner);
 
 // Steps over attributes without reading them: outer ones `#[…]`, as on
 // function and generic parameters, and inner ones `#![…]` too when

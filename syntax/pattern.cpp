@@ -72,7 +72,7 @@ Result<Cursor> read_sub(const Cursor& at, Pattern& out) {
   return read_single(at, *out.sub);
 }
 
-Result<Cursor> read_list_item(const Cursor& at, void* list) {
+Result<Cursor> read_pattern_item(const Cursor& at, void* list) {
   Pattern* item = new_pattern();
   static_cast<PatternList*>(list)->items.push_back(item);
   return read_pattern(at, *item);
@@ -80,7 +80,7 @@ Result<Cursor> read_list_item(const Cursor& at, void* list) {
 
 // Patterns separated by `,`, a trailing one allowed, up to the end.
 Status read_list(Cursor c, PatternList& list) {
-  QUARLO_TRY_STATUS(read_separated(c, {read_list_item, &list, nullptr, &list.separators}));
+  QUARLO_TRY_STATUS(read_separated(c, {read_pattern_item, &list, nullptr, &list.separators}));
   return success();
 }
 

@@ -7,10 +7,10 @@
 //! `rebuild` turns them into the compiler's trees; `spans` knows what the host
 //! does with spans; `call` runs one call across the C ABI.
 
-/// The C ABI: record structs, codes and the core's functions, written by the
-/// build script from `host/abi.def`, which the C++ side includes too.
+/// The C ABI: record structs, codes and the core's functions, written from
+/// `host/abi.def` (which the C++ side includes too) into `host/abi.rs`.
 mod abi {
-    include!(concat!(env!("OUT_DIR"), "/abi.rs"));
+    include!("../abi.rs");
 }
 
 mod call;

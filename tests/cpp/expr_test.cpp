@@ -258,7 +258,7 @@ TokenStream repeated(const char* prefix, size_t n) {
 
 TEST(Expr, NestingDepthIsBounded) {
   // Each prefix nests once; deep input gives an error value, not a crash.
-  const char* prefixes[] = {"-", "!", "&", "*", "|x|", "x =", "return", "move ||"};
+  const char* prefixes[] = {"-", "!", "&", "*", "|x|", "x =", "return", "move ||", ".."};
   for (const char* prefix : prefixes) {
     TokenStream deep = repeated(prefix, 100000);
     auto e = parse_expr(Cursor(deep));

@@ -100,7 +100,8 @@ TEST(MetaList, ReadsItemsForwardedAsMetaFragments) {
       {"«a» b", "expected `,`", "b"},
       {"start_paused «- false»", "expected `,`", "- false"},
       {"start_paused = «true» «true»", "expected `,`", "true"},
-      {"flavor = 1 ««a b» c»", "expected `,`", "a b» c"},
+      {"flavor = 1 ««a b»»", "expected `,`", "a b"},  // passed on twice
+      {"flavor = 1 ««a b» c»", "expected `,`", "«a b» c"},
       {"flavor = 1 «»", "expected `,`", "«»"},
       {"flavor = «1» «2», crate = 3", "expected `,`", "2"},
   };

@@ -83,14 +83,13 @@ def tool(toolchain, name):
 
 
 def build_product(toolchain, target):
-    """Builds the macro library; gives its path, the link arguments that its
-    build script asked for (the C++ core and its runtime library) and the
-    build script's output folder (the Rust side of the bridge's ABI)."""
+    """Builds the macro library; gives its path and the link arguments that
+    its build script asked for (the C++ core and its runtime library)."""
     out = run(tool(toolchain, "cargo") + [
         "build", "--lib", "-p", "quarlo-macros", "-j4", "--message-format=json",
         "--target-dir", target,
     ] + DEBIAN_CRATES, cwd=ROOT)
-    library, link, out_dir = None, [], None
+    library, link = None, []
     for line in out.splitlines():
         message = json.loads(line)
         package = message.get("package_id", "")
@@ -100,12 +99,11 @@ def build_product(toolchain, target):
             link += [f"-L{path}" for path in message["linked_paths"]]
             link += [f"-l{lib}" for lib in message["linked_libs"]]
             link += [f"--cfg={cfg}" for cfg in message["cfgs"]]
-            out_dir = message["out_dir"]
         elif message.get("reason") == "compiler-artifact" and "proc-macro" in message["target"]["kind"]:
             library = next(f for f in message["filenames"] if f.endswith((".so", ".dylib", ".dll")))
     if library is None:
         raise Failure("cargo built no proc-macro library for quarlo-macros")
-    return library, link, out_dir
+    return library, link
 
 
 def recording_root():
@@ -113,7 +111,7 @@ def recording_root():
     with open(os.path.join(ROOT, "src", "lib.rs"), encoding="utf-8") as f:
         source = f.read()
     # Paths the crate root names relative to its own folder, made absolute.
-    source = re.sub(r'(#\[path = |include_str!\()"([^"]*)"',
+    source = re.sub(r'(#\[path = |include_str!\(|include!\()"([^"]*)"',
                     lambda m: m.group(1) + json.dumps(os.path.normpath(os.path.join(ROOT, "src", m.group(2)))),
                     source)
     pieces, last, names = [], 0, []
@@ -133,7 +131,7 @@ def recording_root():
     return "".join(pieces) + f"\n#[path = {record}]\nmod record;\n"
 
 
-def record_rustc(toolchain, link, out_dir, work):
+def record_rustc(toolchain, link, work):
     """Builds the recording twin and compiles the cases against it; gives the
     records rustc wrote, one a macro call."""
     root = os.path.join(work, "recording.rs")
@@ -141,8 +139,7 @@ def record_rustc(toolchain, link, out_dir, work):
         f.write(recording_root())
     rustc = tool(toolchain, "rustc")
     run(rustc + ["--edition=2021", "--crate-type=proc-macro", "--crate-name=recording",
-                 "--extern=proc_macro", "-Cdebuginfo=0", "--cap-lints=allow", "--out-dir", work, root] + link,
-        env=dict(os.environ, OUT_DIR=out_dir))
+                 "--extern=proc_macro", "-Cdebuginfo=0", "--cap-lints=allow", "--out-dir", work, root] + link)
     twin = next(os.path.join(work, f) for f in os.listdir(work)
                 if f.startswith("librecording.") and not f.endswith(".rs"))
     records = os.path.join(work, "records.jsonl")
@@ -653,8 +650,8 @@ def compare_toolchain(toolchain):
     work = os.path.join(BUILD, toolchain)
     os.makedirs(work, exist_ok=True)
     target = os.path.join(ROOT, "target") if toolchain == "stable" else os.path.join(work, "target")
-    library, link, out_dir = build_product(toolchain, target)
-    records = record_rustc(toolchain, link, out_dir, work)
+    library, link = build_product(toolchain, target)
+    records = record_rustc(toolchain, link, work)
     probe_path(toolchain, server, work)
     failures = 0
     # Each mode in a server of its own, as the editor runs it, and then the

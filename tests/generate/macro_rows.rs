@@ -1,16 +1,15 @@
-//! Writes the crate root's row numbers of the exported macro table into the
-//! build's output folder, from the table the C++ core includes
+//! Writes the crate root's row numbers of the exported macro table
+//! (`src/macro_rows.rs`) from the table the C++ core includes
 //! (`src/macros.def`), and checks the crate root's entry functions against
-//! it: for every row, a `pub fn` of the row's name under the attribute of its
-//! kind, taking the kind's streams and handing them to the bridge with the
-//! row's own constant. Run by the build script; `src/lib.rs` `include!`s
-//! what it writes.
+//! it: for every row, a `pub fn` of the row's name under the attribute of
+//! its kind, taking the kind's streams and handing them to the bridge with
+//! the row's own constant.
 
+use super::table::entries;
 use std::fmt::Write as _;
-use std::path::Path;
 
 /// One row of the table.
-struct Row<'a> {
+pub struct Row<'a> {
     rust_name: &'a str,
     kind: Kind,
 }
@@ -41,35 +40,10 @@ impl Kind {
     }
 }
 
-/// Writes `macro_rows.rs` into `out` from the table under `root`, once the
-/// entry functions of `src/lib.rs` agree with it.
-pub fn write(root: &Path, out: &Path) {
-    let table_path = root.join("src/macros.def");
-    let lib_path = root.join("src/lib.rs");
-    for path in [&table_path, &lib_path, &root.join("src/macro_gen.rs")] {
-        println!("cargo:rerun-if-changed={}", path.display());
-    }
-    let table = read(&table_path);
-    let rows = rows(&table);
-    if let Err(message) = check_entries(&rows, &read(&lib_path)) {
-        panic!("src/lib.rs does not match the macro table (src/macros.def): {message}");
-    }
-    let path = out.join("macro_rows.rs");
-    if let Err(e) = std::fs::write(&path, rows_rust(&rows)) {
-        panic!("writing {}: {e}", path.display());
-    }
-}
-
-fn read(path: &Path) -> String {
-    match std::fs::read_to_string(path) {
-        Ok(text) => text,
-        Err(e) => panic!("reading {}: {e}", path.display()),
-    }
-}
-
-fn rows(table: &str) -> Vec<Row<'_>> {
+/// The rows of the macro table `table`, in order.
+pub fn rows(table: &str) -> Vec<Row<'_>> {
     let mut rows = Vec::new();
-    for (_, args) in super::abi_gen::entries(table, "QUARLO_MACRO") {
+    for (_, args) in entries(table, "QUARLO_MACRO") {
         let row = match args.as_slice() {
             [_, rust_name, "ATTRIBUTE", _] => Row {
                 rust_name,
@@ -96,10 +70,10 @@ fn constant(rust_name: &str) -> String {
     rust_name.to_ascii_uppercase()
 }
 
-/// Whether `lib` has each row's entry function, as `Kind::entry_lines` spells
-/// it: the attribute line above the signature (other attributes and the
-/// documentation may come between), and the bridge call as its body.
-fn check_entries(rows: &[Row], lib: &str) -> Result<(), String> {
+/// Whether `lib` has each row's entry function, as `Kind::entry_lines`
+/// spells it: the attribute line above the signature (other attributes and
+/// the documentation may come between), and the bridge call as its body.
+pub fn check_entries(rows: &[Row], lib: &str) -> Result<(), String> {
     let lines: Vec<&str> = lib.lines().collect();
     for row in rows {
         let [attribute, signature, call] = row
@@ -129,8 +103,12 @@ fn check_entries(rows: &[Row], lib: &str) -> Result<(), String> {
     Ok(())
 }
 
-fn rows_rust(rows: &[Row]) -> String {
-    let mut rs = String::from("// Written by the build script from src/macros.def.\n");
+/// The text of `src/macro_rows.rs` for `rows`.
+pub fn rows_rust(rows: &[Row]) -> String {
+    let mut rs = String::from(
+        "// Written from src/macros.def by tests/generate/macro_rows.rs: after an edit of\n\
+         // the table, `QUARLO_REGENERATE=1 cargo test -p quarlo-generate` writes it again.\n",
+    );
     for (number, row) in rows.iter().enumerate() {
         let _ = writeln!(
             rs,
