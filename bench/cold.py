@@ -12,9 +12,9 @@ printed for each side, and with a base the build script's compile is
 compared between the two.
 
 `python3 bench/cold.py costs` measures what each C++ source adds to the
-compile of a unity file, in instructions (cachegrind, four compiles at a
-time, about ten minutes), and prints the `cost` lines of core-build.txt,
-which build.rs balances its unity files with.
+compile of the unity file that holds it, in instructions (cachegrind, four
+compiles at a time, about ten minutes), and prints the `cost` lines of
+core-build.txt, which build.rs balances its unity files with.
 """
 
 import glob
@@ -34,13 +34,19 @@ REFERENCE = os.path.join(harness.BENCH, "reference-macro")
 
 
 def reference_available():
-    if not os.path.isdir(DEBIAN_REGISTRY):
-        return False
-    entries = os.listdir(DEBIAN_REGISTRY)
-    return all(
+    """Whether Debian's crates of the reference are there; says what to
+    install when not."""
+    entries = os.listdir(DEBIAN_REGISTRY) if os.path.isdir(DEBIAN_REGISTRY) else []
+    found = all(
         any(entry.startswith(prefix) for entry in entries)
         for prefix in ("syn-1.", "quote-1.", "proc-macro2-1.")
     )
+    if not found:
+        harness.fail(
+            "Debian's syn 1, quote and proc-macro2 are missing: "
+            "apt-get install librust-syn-dev librust-quote-dev librust-proc-macro2-dev"
+        )
+    return found
 
 
 # The steps of the macros crate's build that `cargo build --timings` reports,
@@ -51,16 +57,16 @@ STEP_NAMES = ("cc", "build script", "its run", "crate")
 UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);", re.S)
 
 
-def step_times(target):
-    """Seconds of each of STEPS in the build of `target`, from the report of
-    `cargo build --timings` (None where it has no such step)."""
+def step_times(target, steps=STEPS):
+    """Seconds of each of `steps` in the build of `target`, from the report
+    of `cargo build --timings` (None where it has no such step)."""
     try:
         with open(os.path.join(target, "cargo-timings", "cargo-timing.html")) as f:
             units = json.loads(UNIT_DATA.search(f.read()).group(1))
     except (OSError, AttributeError, ValueError):
         return None
     found = {(u["name"], u.get("target", "").strip()): u["duration"] for u in units}
-    return [found.get(step) for step in STEPS]
+    return [found.get(step) for step in steps]
 
 
 def build(side, jobs, base=None):
@@ -80,11 +86,14 @@ def build(side, jobs, base=None):
     return result
 
 
-def step_line(label, samples):
-    """The median of each step over the runs of one side."""
+def step_line(label, samples, names=STEP_NAMES):
+    """The median of each step over the runs of one side (`names` the steps
+    reported, in the order of STEPS)."""
     parts = []
     for i, name in enumerate(STEP_NAMES):
         times = [steps[i] for steps in samples if steps and steps[i] is not None]
+        if name not in names:
+            continue
         if times:
             parts.append(f"{name} {statistics.median(times):.2f} s")
     return f"   {label} steps (medians, cargo --timings): " + ", ".join(parts)
@@ -99,10 +108,6 @@ def measure(runs, base_rev=None):
         commit, base = harness.extract(base_rev)
         say(f"   and against the macros crate at {commit}")
     if not reference_available():
-        harness.fail(
-            "Debian's syn 1, quote and proc-macro2 are missing: "
-            "apt-get install librust-syn-dev librust-quote-dev librust-proc-macro2-dev"
-        )
         return None
     results = {}
     # The targets against the reference, the same at both job counts.
@@ -164,56 +169,69 @@ def cold_sources():
     return {line[0] for line in harness.core_build().get("cold", [])}
 
 
-# The lines of a source that its `#include`-only copy keeps.
-INCLUDE_DIRECTIVES = ("#include", "#if", "#elif", "#else", "#endif")
-
 # About what g++ runs in a hundredth of a second (the four unity files at
 # 9a8daa0: 24,542M instructions in 8.13 s of user time on a quiet machine):
 # the `cost` lines keep their unit, counted instead of timed.
 INSTRUCTIONS_PER_HUNDREDTH = 30_000_000
 
 
+def core_sources():
+    """The core's sources, relative to the repository, in path order."""
+    root = harness.REPO
+    return sorted(
+        os.path.relpath(path, root).replace(os.sep, "/")
+        for folder in harness.core_build()["dirs"][0]
+        for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
+    )
+
+
 def source_costs(cxx="g++"):
-    """Each source's compile less that of its `#include` lines alone, in
+    """What each source adds to the unity file that holds it, in
     instructions (cachegrind, exact on a loaded machine) scaled to
-    hundredths of a second, as the `cost` lines of core-build.txt; the cold
-    sources at the level build.rs builds them at."""
+    hundredths of a second, as the `cost` lines of core-build.txt: the hot
+    sources in one file at the core level and the cold ones in one at the
+    cold level, as a two-job build makes them, each file counted whole and
+    once without each of its sources. A source's cost is what the file
+    loses without it, so the instantiations and inline functions its
+    neighbours share with it are counted once, in the file, not in every
+    source that uses them."""
     from concurrent.futures import ThreadPoolExecutor
 
     import core_compile
 
     root = harness.REPO
-    sources = sorted(
-        os.path.relpath(path, root)
-        for folder in harness.core_build()["dirs"][0]
-        for path in glob.glob(os.path.join(root, folder, "**", "*.cpp"), recursive=True)
-    )
     work = os.path.join(harness.GEN, "costs")
     os.makedirs(work, exist_ok=True)
     cold = cold_sources()
     flags, cold_level = core_flags()
+    sources = core_sources()
+    files = {
+        "hot": ([src for src in sources if src not in cold], []),
+        "cold": ([src for src in sources if src in cold], [cold_level]),
+    }
     commands = []
-    for i, src in enumerate(sources):
-        path = os.path.join(root, src)
-        includes_only = os.path.join(work, f"includes_only_{i}.cpp")
-        with open(path) as f, open(includes_only, "w") as out:
-            # The `#include` lines and the conditions around them (a system
-            # header included only where the system has it).
-            out.writelines(line for line in f if line.startswith(INCLUDE_DIRECTIVES))
-        level = [cold_level] if src in cold else []
-        compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", os.path.join(work, f"{i}.o")]
-        commands.append((compile_ + [path], os.path.join(work, f"whole_{i}")))
-        commands.append((compile_ + [includes_only], os.path.join(work, f"headers_{i}")))
+    for name, (members, level) in files.items():
+        for left_out in [None] + members:
+            tag = f"{name}_{members.index(left_out) if left_out else 'all'}"
+            unit = os.path.join(work, f"{tag}.cpp")
+            with open(unit, "w") as out:
+                out.writelines(f'#include "{src}"\n' for src in members if src != left_out)
+            obj = os.path.join(work, f"{tag}.o")
+            compile_ = [cxx] + flags + level + ["-I", root, "-c", "-o", obj, unit]
+            commands.append(((name, left_out), (compile_, os.path.join(work, tag))))
 
     def count(command):
-        return core_compile.instructions(*command)
+        return core_compile.instructions(*command[1])
 
     with ThreadPoolExecutor(core_compile.PARALLEL) as pool:
-        counts = list(pool.map(count, commands))
-    for i, src in enumerate(sources):
-        whole, headers = counts[2 * i], counts[2 * i + 1]
-        cost = max(round((whole - headers) / INSTRUCTIONS_PER_HUNDREDTH), 2)
-        print(f"cost {src} {cost}  # {whole / 1e6:,.0f}M, headers {headers / 1e6:,.0f}M", flush=True)
+        counts = dict(zip((key for key, _ in commands), pool.map(count, commands)))
+    for name, (members, _) in files.items():
+        whole = counts[(name, None)]
+        print(f"# {name}: {len(members)} sources, {whole / 1e6:,.0f}M", flush=True)
+        for src in members:
+            added = whole - counts[(name, src)]
+            cost = max(round(added / INSTRUCTIONS_PER_HUNDREDTH), 1)
+            print(f"cost {src} {cost}  # {added / 1e6:,.0f}M", flush=True)
 
 
 if __name__ == "__main__":

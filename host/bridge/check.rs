@@ -44,30 +44,37 @@ const fn punct_table(def: &[u8]) -> [bool; 128] {
     table
 }
 
-/// Checks that the core's prefix-ordered records describe trees the bridge
-/// can build: every kind and flag one the ABI declares, every text inside
-/// `text` and a punctuation record's a single punctuation character, and the
-/// counts of the groups adding up to exactly `top_level` trees. Panics with
-/// the first fault. What needs the tables (span and group handles, and
-/// whether texts are UTF-8) is checked as the trees are built. (Plain
-/// comparisons and indexing throughout: in a dev build each library call,
-/// a checked addition or a range slice included, is a call a record.)
-pub(super) fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) {
-    // How many records are still to come: each record takes one place and a
-    // new group adds its children's. The records are prefix-ordered trees of
-    // the announced counts exactly when this stays above zero until the last
-    // record and ends at zero.
-    let mut due = top_level;
-    let mut i = 0;
-    while i < tokens.len() {
-        let token = &tokens[i];
-        i += 1;
-        if due == 0 {
+/// Checks, record by record as the rebuild reads them, that the core's
+/// prefix-ordered records describe trees the bridge can build: every kind and
+/// flag one the ABI declares, every text inside `text` and a punctuation
+/// record's a single punctuation character, and the counts of the groups
+/// adding up to exactly `top_level` trees. Panics with the first fault. What
+/// needs the tables (span and group handles, and whether texts are UTF-8) the
+/// rebuild checks as it uses them. (Plain comparisons and indexing
+/// throughout: in a dev build each library call, a checked addition or a
+/// range slice included, is a call a record.)
+pub(super) struct RecordCheck {
+    /// How many records are still to come: each record takes one place and
+    /// a new group adds its children's. The records are prefix-ordered trees
+    /// of the announced counts exactly when this stays above zero until the
+    /// last record and ends at zero.
+    due: usize,
+}
+
+impl RecordCheck {
+    pub(super) fn new(top_level: usize) -> Self {
+        RecordCheck { due: top_level }
+    }
+
+    /// The next record, before anything is built from it.
+    #[inline(always)]
+    pub(super) fn record(&mut self, token: &OutToken, text: &[u8]) {
+        if self.due == 0 {
             panic!(
                 "internal error: the core's result has more top-level records than it announced"
             );
         }
-        due -= 1;
+        self.due -= 1;
         if token.kind == GROUP {
             if token.flag > NO_DELIMITER {
                 panic!(
@@ -76,7 +83,7 @@ pub(super) fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) 
                 );
             }
             if token.handle == 0 {
-                due += token.count as usize;
+                self.due += token.count as usize;
             }
         } else if matches!(token.kind, IDENT | PUNCT | LITERAL | TEXT) {
             if token.text_offset > text.len() || token.text_len > text.len() - token.text_offset {
@@ -97,8 +104,12 @@ pub(super) fn check_records(tokens: &[OutToken], top_level: usize, text: &[u8]) 
             );
         }
     }
-    if due != 0 {
-        panic!("internal error: the core's result ends before all the trees it announced");
+
+    /// After the last record.
+    pub(super) fn finish(&self) {
+        if self.due != 0 {
+            panic!("internal error: the core's result ends before all the trees it announced");
+        }
     }
 }
 
@@ -166,9 +177,15 @@ mod tests {
         }
     }
 
-    /// The message `check_records` stops with, if it does.
+    /// The message the check of `tokens` stops with, if it does.
     fn fault(tokens: &[OutToken], top_level: usize, text: &[u8]) -> Option<String> {
-        let result = catch_unwind(|| check_records(tokens, top_level, text));
+        let result = catch_unwind(|| {
+            let mut check = RecordCheck::new(top_level);
+            for token in tokens {
+                check.record(token, text);
+            }
+            check.finish();
+        });
         result.err().map(|panic| match panic.downcast::<String>() {
             Ok(message) => *message,
             Err(panic) => panic
@@ -178,7 +195,7 @@ mod tests {
     }
 
     #[test]
-    fn records_are_checked_before_any_tree_is_built() {
+    fn records_are_checked_as_they_are_read() {
         let text = b"a+=1";
         let ident = record(IDENT, 0, 0, 0, (0, 1));
         let plus = record(PUNCT, JOINT, 0, 0, (1, 1));

@@ -4,9 +4,10 @@
 
 use super::abi::*;
 use super::spans::locates_elsewhere;
-use proc_macro::{Delimiter, Group, Spacing, Span, TokenStream, TokenTree};
+use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::cell::Cell;
 use std::ffi::c_void;
+use std::fmt::Display;
 use std::panic::{catch_unwind, AssertUnwindSafe};
 
 /// Every ASCII character once, so punctuation records can point at static text.
@@ -20,13 +21,25 @@ static ASCII: [u8; 128] = {
     table
 };
 
-/// What a span handle stands for: the span, and for a leaf the tree it came
-/// with and its text, so that a leaf the core hands back unchanged goes back
-/// as the very tree received.
+/// A leaf the compiler sent, kept to go back as the very tree received.
+/// On current compilers none of its kinds owns anything, so a table of them
+/// drops at once (older ones, the declared 1.63 among them, hold leaves as
+/// handles that need dropping).
+#[derive(Clone)]
+pub(super) enum Leaf {
+    Ident(Ident),
+    Punct(Punct),
+    Literal(Literal),
+}
+
+/// What a span handle stands for: the span, and for a leaf the leaf it came
+/// with and its text (in the call's `Texts`), so that a leaf the core hands
+/// back unchanged goes back as the very tree received.
 pub(super) struct Origin {
     pub(super) span: Span,
-    pub(super) leaf: Option<TokenTree>,
-    pub(super) text: String,
+    pub(super) leaf: Option<Leaf>,
+    text: *const u8,
+    len: usize,
     /// The macro-made span located at `span`, once a result asks for it:
     /// the core gives one location to many generated tokens, and each
     /// `located_at` is a round trip to the compiler.
@@ -35,19 +48,59 @@ pub(super) struct Origin {
 
 impl Origin {
     #[inline(always)]
-    fn new(span: Span, leaf: Option<TokenTree>, text: String) -> Self {
+    fn new(span: Span, leaf: Option<Leaf>, text: (*const u8, usize)) -> Self {
         Origin {
             span,
             leaf,
-            text,
+            text: text.0,
+            len: text.1,
             made: Cell::new(None),
         }
+    }
+
+    /// The text of a leaf that the compiler sent (a punctuation mark's one
+    /// character), empty for a group or the call site.
+    #[inline(always)]
+    pub(super) fn text(&self) -> &[u8] {
+        if self.len == 0 {
+            return &[];
+        }
+        // SAFETY: `text` points at `len` bytes of the call's `Texts` or of
+        // `ASCII`, which outlive the tables.
+        unsafe { std::slice::from_raw_parts(self.text, self.len) }
+    }
+}
+
+/// The texts of the leaves the compiler sent in one call, each where the
+/// compiler's printing put it, kept until the call ends so that records
+/// point into them.
+struct Texts {
+    texts: Vec<String>,
+}
+
+impl Texts {
+    fn new() -> Self {
+        Texts { texts: Vec::new() }
+    }
+
+    /// The text of `leaf`, as the compiler prints it, kept for the call.
+    /// (`format!` runs the standard library's own compiled writer; writing
+    /// into a buffer of this crate instantiates the writer here, unoptimised
+    /// in a dev build, which costs more than the allocation it spares.)
+    #[inline(always)]
+    fn add(&mut self, leaf: &dyn Display) -> (*const u8, usize) {
+        let text = format!("{}", leaf);
+        let at = (text.as_ptr(), text.len());
+        // The bytes stay put when the `String` moves into the list.
+        self.texts.push(text);
+        at
     }
 }
 
 /// Handles handed to the core during one call.
 pub(super) struct Tables {
     origins: Vec<Origin>,
+    texts: Texts,
     /// Groups handed out unopened, with the span handle they went out with.
     groups: Vec<(Group, u32)>,
     /// The records of the last opened group, alive until the next opening.
@@ -62,7 +115,8 @@ pub(super) struct Tables {
 impl Tables {
     pub(super) fn new() -> Self {
         Tables {
-            origins: vec![Origin::new(Span::call_site(), None, String::new())],
+            origins: vec![Origin::new(Span::call_site(), None, (std::ptr::null(), 0))],
+            texts: Texts::new(),
             groups: vec![(Group::new(Delimiter::None, TokenStream::new()), 0)],
             scratch: Vec::new(),
             locates: Cell::new(None),
@@ -70,20 +124,22 @@ impl Tables {
         }
     }
 
+    /// Every origin, by span handle without the macro-made bit.
+    #[inline(always)]
+    pub(super) fn origins(&self) -> &[Origin] {
+        &self.origins
+    }
+
     /// What span handle `handle` stands for, whether or not it is marked
     /// macro-made. (The small helpers run for every record are
     /// `inline(always)`, which a dev build honours too: a call each spared.)
     #[inline(always)]
-    pub(super) fn origin(&self, handle: u32) -> &Origin {
-        match self.origins.get((handle & !SPAN_MACRO_MADE) as usize) {
-            Some(origin) => origin,
-            None => panic!("internal error: the core's result has span handle {handle}, which this call never gave out"),
+    pub(super) fn origin(origins: &[Origin], handle: u32) -> &Origin {
+        let index = (handle & !SPAN_MACRO_MADE) as usize;
+        if index >= origins.len() {
+            panic!("internal error: the core's result has span handle {handle}, which this call never gave out");
         }
-    }
-
-    #[inline(always)]
-    pub(super) fn span(&self, handle: u32) -> Span {
-        self.span_of(self.origin(handle), handle)
+        &origins[index]
     }
 
     /// The span of `handle`, whose origin is `origin`.
@@ -128,43 +184,16 @@ impl Tables {
     /// handle it went out with.
     #[inline(always)]
     pub(super) fn group(&self, handle: u32) -> Option<&(Group, u32)> {
-        match self.groups.get(handle as usize) {
-            Some(_) if handle == 0 => None,
-            Some(group) => Some(group),
-            None => {
-                panic!("internal error: group handle {handle} was never given out in this call")
-            }
+        let groups: &[(Group, u32)] = &self.groups;
+        let index = handle as usize;
+        if index >= groups.len() {
+            panic!("internal error: group handle {handle} was never given out in this call")
         }
-    }
-
-    /// A handle for `span` alone (groups).
-    #[inline(always)]
-    fn add_span(&mut self, span: Span) -> u32 {
-        self.origins.push(Origin::new(span, None, String::new()));
-        (self.origins.len() - 1) as u32
-    }
-
-    /// The record of an identifier or literal, whose origin keeps the tree
-    /// and its text; the text's bytes stay put while the table lives.
-    #[inline(always)]
-    fn text_leaf(
-        &mut self,
-        kind: u8,
-        handle: u32,
-        span: Span,
-        text: String,
-        tree: TokenTree,
-    ) -> InToken {
-        let record = InToken {
-            kind,
-            flag: 0,
-            span: handle,
-            handle: 0,
-            text: text.as_ptr(),
-            len: text.len(),
-        };
-        self.origins.push(Origin::new(span, Some(tree), text));
-        record
+        if index == 0 {
+            None
+        } else {
+            Some(&groups[index])
+        }
     }
 
     pub(super) fn records(&mut self, stream: TokenStream) -> Vec<InToken> {
@@ -172,19 +201,16 @@ impl Tables {
         let mut out = Vec::with_capacity(trees.size_hint().0);
         self.origins.reserve(trees.size_hint().0);
         for tree in trees {
-            // A leaf's span handle is the origin pushed for it here; the
-            // text's bytes stay put while the table lives.
+            // A tree's span handle is the origin pushed for it here.
             let handle = self.origins.len() as u32;
-            // The texts come from `format!`, not `to_string`: `format!` runs
-            // the standard library's own compiled `String` writer, while
-            // `to_string` builds one in this crate, unoptimised in a dev
-            // build, which costs markedly more instructions a leaf.
-            let record = match tree {
-                TokenTree::Ident(ref ident) => {
-                    let (span, text) = (ident.span(), format!("{}", ident));
-                    self.text_leaf(IDENT, handle, span, text, tree)
+            // The record's kind and flag, its group handle, and its origin.
+            let (kind, flag, group, origin) = match tree {
+                TokenTree::Ident(ident) => {
+                    let text = self.texts.add(&ident);
+                    let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
+                    (IDENT, 0, 0, origin)
                 }
-                TokenTree::Punct(ref punct) => {
+                TokenTree::Punct(punct) => {
                     let ch = punct.as_char() as usize;
                     if ch >= ASCII.len() {
                         panic!(
@@ -192,47 +218,41 @@ impl Tables {
                             punct.as_char()
                         );
                     }
-                    let record = InToken {
-                        kind: PUNCT,
-                        flag: if punct.spacing() == Spacing::Joint {
-                            JOINT
-                        } else {
-                            ALONE
-                        },
-                        span: handle,
-                        handle: 0,
-                        text: &ASCII[ch],
-                        len: 1,
+                    let flag = if punct.spacing() == Spacing::Joint {
+                        JOINT
+                    } else {
+                        ALONE
                     };
-                    self.origins
-                        .push(Origin::new(punct.span(), Some(tree), String::new()));
-                    record
+                    let text = (&ASCII[ch] as *const u8, 1);
+                    let origin = Origin::new(punct.span(), Some(Leaf::Punct(punct)), text);
+                    (PUNCT, flag, 0, origin)
                 }
-                TokenTree::Literal(ref literal) => {
-                    let (span, text) = (literal.span(), format!("{}", literal));
-                    self.text_leaf(LITERAL, handle, span, text, tree)
+                TokenTree::Literal(literal) => {
+                    let text = self.texts.add(&literal);
+                    let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
+                    (LITERAL, 0, 0, origin)
                 }
                 TokenTree::Group(group) => {
-                    let span = self.add_span(group.span());
                     let flag = match group.delimiter() {
                         Delimiter::Parenthesis => PARENTHESIS,
                         Delimiter::Brace => BRACE,
                         Delimiter::Bracket => BRACKET,
                         Delimiter::None => NO_DELIMITER,
                     };
-                    self.groups.push((group, span));
-                    let handle = (self.groups.len() - 1) as u32;
-                    InToken {
-                        kind: GROUP,
-                        flag,
-                        span,
-                        handle,
-                        text: std::ptr::null(),
-                        len: 0,
-                    }
+                    let origin = Origin::new(group.span(), None, (std::ptr::null(), 0));
+                    self.groups.push((group, handle));
+                    (GROUP, flag, (self.groups.len() - 1) as u32, origin)
                 }
             };
-            out.push(record);
+            out.push(InToken {
+                kind,
+                flag,
+                span: handle,
+                handle: group,
+                text: origin.text,
+                len: origin.len,
+            });
+            self.origins.push(origin);
         }
         out
     }

@@ -4,12 +4,12 @@
 //! one step.
 
 use super::abi::*;
-use super::check::check_records;
-use super::input::{Origin, Tables};
+use super::check::RecordCheck;
+use super::input::{Leaf, Origin, Tables};
 use super::spans::with_call_site;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-/// The delimiter of a group record whose flag `check_records` has checked.
+/// The delimiter of a group record whose flag has been checked.
 #[inline(always)]
 fn delimiter(flag: u8) -> Delimiter {
     match flag {
@@ -21,9 +21,21 @@ fn delimiter(flag: u8) -> Delimiter {
     }
 }
 
-/// The text of a record, which the core writes as UTF-8.
+/// The text of the record at `at..at + len` of `text`, which the core writes
+/// as UTF-8. `valid` says that the whole of `text` is, so that the record
+/// only needs to start and end between characters.
 #[inline(always)]
-fn as_text(bytes: &[u8]) -> &str {
+fn record_text(text: &[u8], valid: bool, at: usize, len: usize) -> &str {
+    let end = at + len;
+    let bytes = &text[at..end];
+    // A byte that starts a character (not 0b10xx_xxxx), or the end.
+    if valid
+        && (at == text.len() || (text[at] as i8) >= -0x40)
+        && (end == text.len() || (text[end] as i8) >= -0x40)
+    {
+        // SAFETY: a run of valid UTF-8 that starts and ends between characters.
+        return unsafe { std::str::from_utf8_unchecked(bytes) };
+    }
     match std::str::from_utf8(bytes) {
         Ok(text) => text,
         Err(e) => {
@@ -35,39 +47,52 @@ fn as_text(bytes: &[u8]) -> &str {
     }
 }
 
-/// The tree of a leaf record that `check_records` has checked.
-fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
-    let origin = tables.origin(token.span);
-    if let Origin {
-        leaf: Some(original),
-        text: original_text,
-        ..
-    } = origin
-    {
-        // The leaf the compiler sent, when the core hands it back unchanged.
-        let unchanged = match original {
-            TokenTree::Ident(_) => token.kind == IDENT && original_text.as_bytes() == bytes,
-            TokenTree::Literal(_) => token.kind == LITERAL && original_text.as_bytes() == bytes,
-            TokenTree::Punct(punct) => {
-                token.kind == PUNCT
-                    && punct.as_char() as u32 == bytes[0] as u32
-                    && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
+/// The tree of leaf record `token`, checked, whose text is in `text`.
+fn leaf(
+    tables: &Tables,
+    origins: &[Origin],
+    token: &OutToken,
+    text: &[u8],
+    valid: bool,
+) -> TokenTree {
+    let origin = Tables::origin(origins, token.span);
+    // A macro-made span is never the leaf's own: no leaf is reused for it.
+    if token.span & SPAN_MACRO_MADE == 0 {
+        if let Some(original) = &origin.leaf {
+            // The leaf the compiler sent, when the core hands it back unchanged.
+            let same_text =
+                || origin.text() == &text[token.text_offset..token.text_offset + token.text_len];
+            let unchanged = match original {
+                Leaf::Ident(_) => token.kind == IDENT && same_text(),
+                Leaf::Literal(_) => token.kind == LITERAL && same_text(),
+                Leaf::Punct(punct) => {
+                    token.kind == PUNCT
+                        && punct.as_char() as u32 == text[token.text_offset] as u32
+                        && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
+                }
+            };
+            if unchanged {
+                return match original.clone() {
+                    Leaf::Ident(ident) => TokenTree::Ident(ident),
+                    Leaf::Punct(punct) => TokenTree::Punct(punct),
+                    Leaf::Literal(literal) => TokenTree::Literal(literal),
+                };
             }
-            TokenTree::Group(_) => false,
-        };
-        // A macro-made span is never the leaf's own: no leaf is reused for it.
-        if unchanged && token.span & SPAN_MACRO_MADE == 0 {
-            return original.clone();
         }
     }
     let span = tables.span_of(origin, token.span);
+    let at = token.text_offset;
     match token.kind {
         IDENT => {
             // Byte tests: each library call costs in an unoptimised build.
-            if bytes.len() > 2 && bytes[0] == b'r' && bytes[1] == b'#' {
-                Ident::new_raw(as_text(&bytes[2..]), span).into()
+            if token.text_len > 2 && text[at] == b'r' && text[at + 1] == b'#' {
+                let name = record_text(text, valid, at + 2, token.text_len - 2);
+                TokenTree::Ident(Ident::new_raw(name, span))
             } else {
-                Ident::new(as_text(bytes), span).into()
+                TokenTree::Ident(Ident::new(
+                    record_text(text, valid, at, token.text_len),
+                    span,
+                ))
             }
         }
         PUNCT => {
@@ -76,15 +101,16 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
             } else {
                 Spacing::Alone
             };
-            let mut punct = Punct::new(bytes[0] as char, spacing);
+            let mut punct = Punct::new(text[at] as char, spacing);
             punct.set_span(span);
-            punct.into()
+            TokenTree::Punct(punct)
         }
         LITERAL => {
-            let text = as_text(bytes);
-            let integer = match bytes.first() {
-                Some(b) if b.is_ascii_digit() => plain_integer(text),
-                _ => None,
+            let text = record_text(text, valid, at, token.text_len);
+            let integer = if !text.is_empty() && text.as_bytes()[0].is_ascii_digit() {
+                plain_integer(text)
+            } else {
+                None
             };
             let mut literal: Literal = match integer {
                 Some(literal) => literal,
@@ -96,7 +122,7 @@ fn leaf(tables: &Tables, token: &OutToken, bytes: &[u8]) -> TokenTree {
                 },
             };
             literal.set_span(span);
-            literal.into()
+            TokenTree::Literal(literal)
         }
         kind => unreachable!("a leaf record of kind {kind} passed the check"),
     }
@@ -179,20 +205,14 @@ impl Level {
     }
 }
 
-/// Rebuilds the core's prefix-ordered records, once checked, into a stream,
-/// without recursing on nesting depth.
+/// Rebuilds the core's prefix-ordered records into a stream, checking each
+/// as it comes, without recursing on nesting depth.
 pub(super) fn rebuild(
     tables: &Tables,
     tokens: &[OutToken],
     top_level: usize,
     text: &[u8],
 ) -> TokenStream {
-    check_records(tokens, top_level, text);
-    assemble(tables, tokens, top_level, text)
-}
-
-/// The trees of records that `check_records` has checked.
-fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8]) -> TokenStream {
     struct Frame {
         delimiter: Delimiter,
         span: Span,
@@ -209,10 +229,18 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
         level: Level::new(0),
     };
     let mut outer: Vec<Frame> = Vec::new();
-    for token in tokens {
+    let mut check = RecordCheck::new(top_level);
+    // One check of the whole text spares one a record.
+    let valid = std::str::from_utf8(text).is_ok();
+    let origins = tables.origins();
+    let mut i = 0;
+    while i < tokens.len() {
+        let token = &tokens[i];
+        i += 1;
+        check.record(token, text);
         open.left -= 1;
         if token.kind == GROUP {
-            let span = tables.span(token.span);
+            let span = tables.span_of(Tables::origin(origins, token.span), token.span);
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
@@ -231,9 +259,8 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
                 outer.push(std::mem::replace(&mut open, inner));
             }
         } else {
-            let bytes = &text[token.text_offset..token.text_offset + token.text_len];
             if token.kind == TEXT {
-                let text = as_text(bytes);
+                let text = record_text(text, valid, token.text_offset, token.text_len);
                 match text.parse::<TokenStream>() {
                     Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
                     Err(_) => panic!(
@@ -241,8 +268,7 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
                     ),
                 }
             } else {
-                let tree = leaf(tables, token, bytes);
-                trees.push(tree);
+                trees.push(leaf(tables, origins, token, text, valid));
             }
         }
         // Close every group the record just placed completed.
@@ -257,5 +283,52 @@ fn assemble(tables: &Tables, tokens: &[OutToken], top_level: usize, text: &[u8])
             trees.push(group.into());
         }
     }
+    check.finish();
     open.level.finish(&mut trees)
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+    use std::panic::catch_unwind;
+
+    #[test]
+    fn record_texts_are_whole_characters_of_the_result() {
+        // "aé€b": `é` is two bytes (1..3), `€` three (3..6).
+        let text = "aé€b".as_bytes();
+        let whole: &[(usize, usize, &str)] = &[
+            (0, 1, "a"),
+            (1, 2, "é"),
+            (1, 5, "é€"),
+            (3, 4, "€b"),
+            (6, 1, "b"),
+            (7, 0, ""),
+        ];
+        for &(at, len, expected) in whole {
+            for valid in [true, false] {
+                assert_eq!(record_text(text, valid, at, len), expected, "{at}..+{len}");
+            }
+        }
+        // Records that start or end inside a character, in a text that is
+        // valid UTF-8 as a whole, and a text that is not.
+        let cut: &[(&[u8], usize, usize)] = &[
+            (text, 0, 2),
+            (text, 2, 1),
+            (text, 3, 2),
+            (text, 4, 3),
+            (b"a\xffb", 1, 1),
+        ];
+        for &(text, at, len) in cut {
+            let valid = std::str::from_utf8(text).is_ok();
+            let message = catch_unwind(|| record_text(text, valid, at, len))
+                .err()
+                .and_then(|panic| panic.downcast::<String>().ok())
+                .map(|message| *message)
+                .unwrap_or_default();
+            assert!(
+                message.contains("has text that is not UTF-8"),
+                "{at}..+{len}: {message}"
+            );
+        }
+    }
 }

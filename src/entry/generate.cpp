@@ -20,7 +20,30 @@ namespace quarlo::entry {
 namespace {
 
 using host::Delimiter;
+using syntax::FixedText;
 using syntax::TokenBuilder;
+
+// The fixed runs of tokens the generator writes, each split once when the
+// core is compiled and handed to the builder by reference: a text written out
+// at the call would be built anew on the stack at every call.
+constexpr FixedText POUND = "#";
+constexpr FixedText SEMICOLON = ";";
+constexpr FixedText COMMA = ",";
+constexpr FixedText RUNTIME_BUILDER = ":: runtime :: Builder ::";
+constexpr FixedText NEW_MULTI_THREAD = "new_multi_thread ( )";
+constexpr FixedText NEW_CURRENT_THREAD = "new_current_thread ( )";
+constexpr FixedText ENABLE_ALL = ". enable_all ( ) .";
+constexpr FixedText BUILD = "build ( )";
+constexpr FixedText BUILD_LOCAL = "build_local ( :: core :: default :: Default :: default ( ) )";
+constexpr FixedText EXPECT_BLOCK_ON = ". expect ( \"Failed building the Runtime\" ) . block_on";
+constexpr FixedText FELL_THROUGH = ":: core :: panic ! ( \"fell through checks\" )";
+constexpr FixedText COMPILE_ERROR = ":: core :: compile_error !";
+constexpr FixedText TEST_ATTRIBUTE = "# [ :: core :: prelude :: v1 :: test ]";
+constexpr FixedText LET_BODY = "let body = async";
+constexpr FixedText PIN = ":: pin !";
+constexpr FixedText PINNED_BODY_START =
+    "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =";
+constexpr FixedText PINNED_BODY_END = ">> = body ;";
 
 constexpr const char* LOCAL_FLAVOR_MESSAGE =
     "The local runtime flavor is only available when `quarlo_unstable` is set.";
@@ -53,7 +76,7 @@ bool returns_never(const ItemFn& input) {
 // `K` of `cfg(all(K))`: the checks, `,` between them.
 TokenStream joined_checks(const List<TokenStream>& checks, Span span) {
   TokenBuilder b;
-  b.repeat(checks, ",", span,
+  b.repeat(checks, COMMA, span,
            [](TokenBuilder& out, const TokenStream& check) { out.splice(check); });
   return b.finish();
 }
@@ -79,11 +102,11 @@ TokenStream runtime_path(const FinalConfig& config, Span start) {
 void write_runtime_builder(TokenBuilder& out, const TokenStream& path, const FinalConfig& config,
                            Span start) {
   const Span call = Span::call_site();
-  out.splice(path).text(":: runtime :: Builder ::", start);
+  out.splice(path).text(RUNTIME_BUILDER, start);
   if (config.flavor == RuntimeFlavor::MultiThread) {
-    out.text("new_multi_thread ( )", start);
+    out.text(NEW_MULTI_THREAD, start);
   } else {
-    out.text("new_current_thread ( )", start);
+    out.text(NEW_CURRENT_THREAD, start);
   }
   auto setting = [&](const char* method, TokenStream argument) {
     out.punct('.', host::Spacing::Alone, start)
@@ -115,39 +138,36 @@ void add_cfg_gates(CfgGates& gates, const FinalConfig& config) {
 void write_gate_errors(TokenBuilder& out, const CfgGates& gates) {
   const Span call = Span::call_site();
   for (size_t i = 0; i < gates.checks.size(); ++i) {
-    out.text("#", call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
+    out.text(POUND, call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
       attr.ident("cfg", call).group(Delimiter::Parenthesis, call, [&](TokenBuilder& cfg) {
         cfg.ident("not", call).group(Delimiter::Parenthesis, gates.checks[i], call);
       });
     });
-    out.text(":: core :: compile_error !", call)
+    out.text(COMPILE_ERROR, call)
         .group(Delimiter::Parenthesis, TokenBuilder().string(gates.messages[i], call), call)
-        .text(";", call);
+        .text(SEMICOLON, call);
   }
 }
 
-// `#[cfg(all(CHECKS))]`, or with `negated` `#[cfg(not(all(CHECKS)))]`: the
-// attribute on the block that runs the body, and on the one that never runs.
-void write_cfg_all(TokenBuilder& out, const TokenStream& checks, bool negated, Span end) {
-  if (checks.is_empty()) {
-    if (negated) {
-      out.text("# [ cfg ( not ( all ( ) ) ) ]", end);
-    } else {
-      out.text("# [ cfg ( all ( ) ) ]", end);
-    }
-    return;
+// `( all ( CHECKS ) )`: what both cfg attributes test, built once for the
+// two (a group is shared, not copied).
+TokenTree all_checks(const TokenStream& checks, Span end) {
+  TokenBuilder all;
+  all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
+  return TokenTree::group(Delimiter::Parenthesis, all.finish(), end);
+}
+
+// `#[cfg ALL]`, or with `negated` `#[cfg(not ALL)]`: the attribute on the
+// block that runs the body, and on the one that never runs.
+void write_cfg(TokenBuilder& out, const TokenTree& all, bool negated, Span end) {
+  TokenBuilder attr;
+  attr.ident("cfg", end);
+  if (negated) {
+    attr.group(Delimiter::Parenthesis, TokenBuilder().ident("not", end).tree(all), end);
+  } else {
+    attr.tree(all);
   }
-  out.text("#", end).group(Delimiter::Bracket, end, [&](TokenBuilder& attr) {
-    attr.ident("cfg", end).group(Delimiter::Parenthesis, end, [&](TokenBuilder& cfg) {
-      TokenBuilder all;
-      all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
-      if (negated) {
-        cfg.ident("not", end).group(Delimiter::Parenthesis, all, end);
-      } else {
-        cfg.splice(all.finish());
-      }
-    });
-  });
+  out.punct('#', host::Spacing::Alone, end).group(Delimiter::Bracket, attr, end);
 }
 
 // `{ return BUILDER.enable_all().build().expect("…").block_on(body); }` under
@@ -159,33 +179,31 @@ void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream
                        const FinalConfig& config, const CfgGates& gates, TailSpans tail) {
   const Span call = Span::call_site();
   const Span end = tail.end;
-  const TokenStream checks = joined_checks(gates.checks, end);
+  const TokenTree all = all_checks(joined_checks(gates.checks, end), end);
   const bool never = returns_never(input);
-  write_cfg_all(out, checks, false, end);
+  write_cfg(out, all, false, end);
   out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
     block.stream().reserve(BLOCK_TREES);
     if (!never) block.ident("return", end);
     write_runtime_builder(block, path, config, tail.start);
-    block.text(". enable_all ( ) .", end);
+    block.text(ENABLE_ALL, end);
     if (config.flavor == RuntimeFlavor::Local) {
-      block.text("build_local ( :: core :: default :: Default :: default ( ) )", tail.start);
+      block.text(BUILD_LOCAL, tail.start);
     } else {
-      block.text("build ( )", tail.start);
+      block.text(BUILD, tail.start);
     }
-    block.text(". expect ( \"Failed building the Runtime\" ) . block_on", end)
+    block.text(EXPECT_BLOCK_ON, end)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
-    if (!never) block.text(";", end);
+    if (!never) block.text(SEMICOLON, end);
   });
-  write_cfg_all(out, checks, true, end);
-  out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
-    block.text(":: core :: panic ! ( \"fell through checks\" )", end);
-  });
+  write_cfg(out, all, true, end);
+  out.group(Delimiter::Brace, end, [&](TokenBuilder& block) { block.text(FELL_THROUGH, end); });
 }
 
 // `#[::core::prelude::v1::test]` for a test, nothing for a main.
 TokenStream test_header(bool is_test) {
   TokenBuilder header;
-  if (is_test) header.text("# [ :: core :: prelude :: v1 :: test ]", Span::call_site());
+  if (is_test) header.text(TEST_ATTRIBUTE, Span::call_site());
   return header.finish();
 }
 
@@ -196,20 +214,18 @@ TokenStream future_setup(const ItemFn& input, bool is_test, const TokenStream& p
   const Span call = Span::call_site();
   TokenBuilder setup;
   setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) + extra);
-  setup.text("let body = async", call).node(input.body()).text(";", call);
+  setup.text(LET_BODY, call).node(input.body()).text(SEMICOLON, call);
   if (is_test) {
     setup.splice(path)
-        .text(":: pin !", call)
+        .text(PIN, call)
         .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), call)
-        .text(
-            "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =",
-            call);
+        .text(PINNED_BODY_START, call);
     if (const syntax::Type* declared = input.signature.return_type()) {
       setup.splice(declared->tokens);
     } else {
       setup.group(Delimiter::Parenthesis, TokenStream(), call);
     }
-    setup.text(">> = body ;", call);
+    setup.text(PINNED_BODY_END, call);
   }
   return setup.finish();
 }
