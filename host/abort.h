@@ -30,4 +30,8 @@ struct InternalError {
 // and `what`), so that no bug in the core ends the compiler.
 [[noreturn]] void internal_error(const char* what);
 
+// The internal error of reading the value of an empty `Maybe` (host/maybe.h),
+// called without an argument so that each checked read stays small.
+[[noreturn]] void empty_maybe_read();
+
 }  // namespace quarlo::host

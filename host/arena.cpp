@@ -27,25 +27,48 @@ struct Block {
 
 constexpr size_t BLOCK_SIZE = 32 * 1024 - sizeof(Block);
 
+// A thread's arena: plain data, so that the thread's copy needs no set-up
+// and an allocation looks it up once, without a check that it was made.
 struct Arena {
   Block* current = nullptr;
   size_t used = 0;
   // One standard block kept after a release, so that a call after a call
   // allocates no block.
   Block* spare = nullptr;
-
-  // The thread ends: whatever is still held goes.
-  ~Arena() {
-    while (current != nullptr) {
-      Block* previous = current->previous;
-      std::free(current);
-      current = previous;
-    }
-    std::free(spare);
-  }
 };
 
 thread_local Arena arena;
+
+// The thread's arena, its storage looked up once for the caller: compilers
+// of the GCC kind otherwise look it up again at each use of a field.
+inline Arena& this_thread_arena() {
+  Arena* a = &arena;
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__("" : "+r"(a));
+#else
+  // cl.exe: the pointer as it is.
+#endif
+  return *a;
+}
+
+// The thread ends: whatever its arena still holds goes. A thread-local
+// object with a destructor is set up on its first use, so a thread that
+// allocates a block uses this one then (`hold`).
+struct ArenaRelease {
+  ~ArenaRelease() {
+    Arena& a = arena;
+    while (a.current != nullptr) {
+      Block* previous = a.current->previous;
+      std::free(a.current);
+      a.current = previous;
+    }
+    std::free(a.spare);
+    a.spare = nullptr;
+  }
+  void hold() {}
+};
+
+thread_local ArenaRelease arena_release_at_exit;
 
 Block* new_block(size_t size) {
   if (size == BLOCK_SIZE && arena.spare != nullptr) {
@@ -53,6 +76,7 @@ Block* new_block(size_t size) {
     arena.spare = nullptr;
     return block;
   }
+  arena_release_at_exit.hold();
   Block* block = static_cast<Block*>(std::malloc(sizeof(Block) + size));
   if (block == nullptr) throw std::bad_alloc();
   block->size = size;
@@ -73,21 +97,23 @@ void* arena_allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
-  Arena& a = arena;
+  Arena& a = this_thread_arena();
+  Block* block = a.current;
+  size_t used = a.used;
+  size_t rounded = (size + 7) & ~size_t{7};
   // What is left of a block is a multiple of 8, so `size` fits when its
   // rounded size does; compared before rounding, which could wrap.
-  if (a.current == nullptr || a.current->size - a.used < size) {
-    // Past this no block is large enough.
+  if (block == nullptr || block->size - used < size) {
+    // Past this no block is large enough (and `rounded` may have wrapped).
     if (size > SIZE_MAX / 2) throw std::bad_alloc();
-    size_t rounded = (size + 7) & ~size_t{7};
-    Block* block = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
-    block->previous = a.current;
-    a.current = block;
-    a.used = 0;
+    Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
+    fresh->previous = block;
+    block = fresh;
+    used = 0;
   }
-  void* p = a.current->bytes() + a.used;
-  a.used += (size + 7) & ~size_t{7};
-  return p;
+  a.current = block;
+  a.used = used + rounded;
+  return block->bytes() + used;
 }
 
 Text arena_copy(Text text) {
@@ -97,10 +123,13 @@ Text arena_copy(Text text) {
   return {p, text.size()};
 }
 
-ArenaMark arena_mark() { return ArenaMark{arena.current, arena.used}; }
+ArenaMark arena_mark() {
+  Arena& a = this_thread_arena();
+  return ArenaMark{a.current, a.used};
+}
 
 void arena_release(ArenaMark mark) {
-  Arena& a = arena;
+  Arena& a = this_thread_arena();
   while (a.current != mark.block) {
     Block* previous = a.current->previous;
     drop_block(a.current);
@@ -109,20 +138,33 @@ void arena_release(ArenaMark mark) {
   a.used = mark.used;
 }
 
+namespace {
+
+// A list's length and capacity are 32 bits.
+constexpr size_t MOST_ELEMENTS = UINT32_MAX;
+
+// The capacity of a list of `len` elements of `size` bytes grown by `n`,
+// when a count, the capacity or the size is past the 32 bits that every
+// ordinary growth fits in: a list that would hold more than it can count
+// fails, and so does a buffer whose size in bytes would wrap.
+size_t large_capacity(size_t len, size_t n, size_t size) {
+  if (n > MOST_ELEMENTS - len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
+  size_t capacity = len < 4 ? 8 : 2 * len;
+  if (capacity > MOST_ELEMENTS) capacity = MOST_ELEMENTS;
+  if (capacity < len + n) capacity = len + n;
+  if (capacity > (SIZE_MAX - sizeof(ListHeader)) / size) throw std::bad_alloc();
+  return capacity;
+}
+
+}  // namespace
+
 void* list_grow(RawList& list, size_t size, size_t n) {
-  // A list's length and capacity are 32 bits: past that a list fails, and
-  // no buffer is asked for whose size in bytes wraps.
-  constexpr size_t MOST = UINT32_MAX;
-  if (n > MOST - list.len) internal_error("a list grew past the 2^32 - 1 elements it can hold");
-  size_t needed = list.len + n;
   size_t capacity = list.len < 4 ? 8 : 2 * size_t{list.len};
-  if (capacity > MOST) capacity = MOST;
-  if (capacity < needed) capacity = needed;
-  // The bytes cannot wrap for an element of at most LARGE bytes (every
-  // element on a 64-bit host), so only a larger one pays for the division.
-  constexpr size_t ROOM = SIZE_MAX - sizeof(ListHeader);
-  constexpr size_t LARGE = ROOM / MOST;
-  if (size > LARGE && capacity > ROOM / size) throw std::bad_alloc();
+  if (capacity < list.len + n) capacity = list.len + n;
+  // With a count and a size below 2^32 the sum above cannot wrap, and on a
+  // 64-bit host neither can a capacity below 2^32 times the size.
+  if (((n | size | capacity) >> 31 >> 1) != 0 || sizeof(size_t) < 8)
+    capacity = large_capacity(list.len, n, size);
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   header->capacity = static_cast<uint32_t>(capacity);

@@ -23,18 +23,22 @@ class Maybe {
   constexpr explicit operator bool() const { return has_; }
 
   // The value; asking an empty `Maybe` for it is an internal error.
-  constexpr T& value() {
-    if (!has_) internal_error("an empty Maybe was read");
+  constexpr T& operator*() {
+    if (!has_) empty_maybe_read();
     return value_;
   }
-  constexpr const T& value() const {
-    if (!has_) internal_error("an empty Maybe was read");
+  constexpr const T& operator*() const {
+    if (!has_) empty_maybe_read();
     return value_;
   }
-  constexpr T& operator*() { return value(); }
-  constexpr const T& operator*() const { return value(); }
-  constexpr T* operator->() { return &value(); }
-  constexpr const T* operator->() const { return &value(); }
+  constexpr T* operator->() {
+    if (!has_) empty_maybe_read();
+    return &value_;
+  }
+  constexpr const T* operator->() const {
+    if (!has_) empty_maybe_read();
+    return &value_;
+  }
   constexpr T value_or(const T& other) const { return has_ ? value_ : other; }
 
   constexpr void reset() { has_ = false; }

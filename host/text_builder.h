@@ -13,12 +13,9 @@ namespace quarlo::host {
 class TextBuilder {
  public:
   TextBuilder() = default;
-  explicit TextBuilder(Text text) { add(text); }
+  explicit TextBuilder(Text text);
 
-  TextBuilder& add(Text text) {
-    chars_.append(text.data(), text.size());
-    return *this;
-  }
+  TextBuilder& add(Text text);
   TextBuilder& add(char c) {
     chars_.push_back(c);
     return *this;

@@ -38,6 +38,8 @@ void abort_macro(const char* message) { throw MacroAbort{message}; }
 
 void internal_error(const char* what) { throw InternalError{what}; }
 
+void empty_maybe_read() { internal_error("an empty Maybe was read"); }
+
 void TokenStream::extend(const TokenStream& other) {
   // An empty stream takes the other's storage, shared until either appends.
   if (trees_.empty()) {

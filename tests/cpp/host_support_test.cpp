@@ -30,10 +30,8 @@ TEST(HostSupport, AnEmptyMaybeIsNeverRead) {
     std::function<void()> read;
   };
   const Case reads[] = {
-      {"value()", [&] { (void)empty.value(); }},
       {"operator*", [&] { (void)*empty; }},
       {"operator->", [&] { (void)empty->first; }},
-      {"const value()", [&] { (void)const_empty.value(); }},
       {"const operator*", [&] { (void)*const_empty; }},
       {"const operator->", [&] { (void)const_empty->second; }},
   };
