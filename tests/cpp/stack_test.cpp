@@ -87,7 +87,7 @@ TEST(Stack, TheLimitIsTheReserveAboveTheBottomOfTheThreadsStack) {
     on_a_stack_of(size, [&] {
       host::StackScope scope;
       here = host::frame_address();
-      limit = host::detail::stack_limit;
+      limit = host::this_thread_stack().limit;
     });
     ASSERT_GT(here, limit) << size;
     EXPECT_LE(here - limit, size - host::STACK_RESERVE) << size;
@@ -108,7 +108,7 @@ void WINAPI run_on_fiber(void* data) {
   {
     host::StackScope scope;
     seen.here = host::frame_address();
-    seen.limit = host::detail::stack_limit;
+    seen.limit = host::this_thread_stack().limit;
   }
   SwitchToFiber(seen.caller);
 }
@@ -136,20 +136,20 @@ TEST(Stack, ACallOnAFiberGetsTheFibersStack) {
 #endif
 
 TEST(Stack, ScopesNestAndRestoreTheLimit) {
-  EXPECT_EQ(host::detail::stack_limit, 0u);
+  EXPECT_EQ(host::this_thread_stack().limit, 0u);
   EXPECT_FALSE(host::stack_running_short());
   {
     host::StackScope outer;
-    const uintptr_t outer_limit = host::detail::stack_limit;
+    const uintptr_t outer_limit = host::this_thread_stack().limit;
     EXPECT_NE(outer_limit, 0u);
     EXPECT_FALSE(host::stack_running_short());
     {
       host::StackScope inner;
       EXPECT_FALSE(host::stack_running_short());
     }
-    EXPECT_EQ(host::detail::stack_limit, outer_limit);
+    EXPECT_EQ(host::this_thread_stack().limit, outer_limit);
   }
-  EXPECT_EQ(host::detail::stack_limit, 0u);
+  EXPECT_EQ(host::this_thread_stack().limit, 0u);
 }
 
 // `#[main] async fn f() -> V<V<…u8…>> {}` with `depth` levels of generic
