@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/thread_local.h"
+
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
@@ -30,18 +32,8 @@ namespace detail {
 inline thread_local ThreadStack thread_stack;
 }  // namespace detail
 
-// The thread's `ThreadStack`, its storage looked up once for the caller:
-// compilers of the GCC kind otherwise look it up again at each use of a
-// field.
-inline ThreadStack& this_thread_stack() {
-  ThreadStack* stack = &detail::thread_stack;
-#if defined(__GNUC__) || defined(__clang__)
-  __asm__("" : "+r"(stack));
-#else
-  // cl.exe: the pointer as it is.
-#endif
-  return *stack;
-}
+// The thread's `ThreadStack`, its storage looked up once for the caller.
+inline ThreadStack& this_thread_stack() { return looked_up_once(detail::thread_stack); }
 
 // What a parse that stops must still have below it: the frames up to its next
 // check, building its error and returning. (Printing what a parse read needs
