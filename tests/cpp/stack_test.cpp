@@ -25,6 +25,7 @@
 #include "host/stack.h"
 #include "src/dispatch.h"
 #include "src/macro_rows.h"
+#include "syntax/depth.h"
 #include "syntax/limits.h"
 #include "tests/cpp/support.h"
 
@@ -224,6 +225,31 @@ TEST(Stack, TheDeepestNestingGrowsWithTheThreadsStack) {
   ASSERT_GT(depths[1], depths[0]);
   const double first_step = double(depths[1] - depths[0]);
   EXPECT_NEAR(double(depths[2]) - double(depths[1]), first_step, 0.1 * first_step + 1);
+}
+
+// Runs `body` with `levels` nesting levels open on this thread.
+void with_levels_open(size_t levels, const std::function<void()>& body) {
+  syntax::NestingGuard level;
+  ASSERT_TRUE(level.ok()) << levels;
+  if (levels > 1) {
+    with_levels_open(levels - 1, body);
+  } else {
+    body();
+  }
+}
+
+TEST(Stack, EachThreadCountsItsOwnNesting) {
+  // The compiler runs macro calls on several threads at once: a thread at the
+  // nesting limit leaves another thread its whole depth.
+  bool here = true;
+  bool there = false;
+  with_levels_open(syntax::MAX_NESTING_DEPTH, [&] {
+    here = syntax::NestingGuard().ok();
+    on_a_stack_of(1024 * KIB, [&] { there = syntax::NestingGuard().ok(); });
+  });
+  EXPECT_FALSE(here) << "one level past the limit was allowed";
+  EXPECT_TRUE(there) << "another thread's levels counted";
+  EXPECT_TRUE(syntax::NestingGuard().ok()) << "the levels were not closed";
 }
 
 }  // namespace
