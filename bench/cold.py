@@ -110,9 +110,11 @@ def measure(runs, base_rev=None):
     if not reference_available():
         return None
     results = {}
-    # The targets against the reference, the same at both job counts.
-    wall_target, cpu_target = 0.9, 1.0
+    # The targets against the reference: (wall, CPU) at -j2 and with the
+    # default jobs.
+    targets = {2: (0.65, 0.75), None: (0.60, 0.75)}
     for jobs in (2, None):
+        wall_target, cpu_target = targets[jobs]
         name = f"-j{jobs}" if jobs else "default jobs"
         wall = Comparison(f"cold build {name} (wall)")
         cpu = Comparison(f"cold build {name} (cpu)")

@@ -15,7 +15,7 @@ from harness import Comparison, say
 
 WORKLOADS = {
     # name: (expansion target, whole-check target)
-    "many": (1.15, 1.03),
+    "many": (1.20, 1.03),
     "huge": (1.10, None),
 }
 
