@@ -8,6 +8,7 @@
 #include <new>
 
 #include "host/abort.h"
+#include "host/thread_local.h"
 
 #ifdef QUARLO_FAULT_INJECTION
 // Test builds of the core only (defined by the fault-injection tests): counts
@@ -39,17 +40,8 @@ struct Arena {
 
 thread_local Arena arena;
 
-// The thread's arena, its storage looked up once for the caller: compilers
-// of the GCC kind otherwise look it up again at each use of a field.
-inline Arena& this_thread_arena() {
-  Arena* a = &arena;
-#if defined(__GNUC__) || defined(__clang__)
-  __asm__("" : "+r"(a));
-#else
-  // cl.exe: the pointer as it is.
-#endif
-  return *a;
-}
+// The thread's arena, its storage looked up once for the caller.
+inline Arena& this_thread_arena() { return looked_up_once(arena); }
 
 // The thread ends: whatever its arena still holds goes. A thread-local
 // object with a destructor is set up on its first use, so a thread that

@@ -84,27 +84,34 @@ Bounds current_stack() {
 }
 
 // The caller's stack, asked for once a thread where it cannot change (on the
-// main thread Linux reads it from a file). Windows reads it from the thread's
-// own block, at no cost, and answers for the fiber running, whose stack is
-// not the thread's first: asked every time.
-Bounds stack_bounds() {
+// main thread Linux reads it from a file) and kept in `stack`. Windows reads
+// it from the thread's own block, at no cost, and answers for the fiber
+// running, whose stack is not the thread's first: asked every time.
+Bounds stack_bounds(ThreadStack& stack) {
 #if defined(_WIN32)
+  (void)stack;
   return current_stack();
 #else
-  thread_local const Bounds bounds = current_stack();
-  return bounds;
+  if (stack.high == 0) {
+    const Bounds bounds = current_stack();
+    stack.low = bounds.low;
+    stack.high = bounds.high;
+  }
+  return Bounds{stack.low, stack.high};
 #endif
 }
 
 }  // namespace
 
-StackScope::StackScope() : previous_(detail::stack_limit) {
-  const Bounds bounds = stack_bounds();
+StackScope::StackScope() {
+  ThreadStack& stack = this_thread_stack();
+  previous_ = stack.limit;
+  const Bounds bounds = stack_bounds(stack);
   uintptr_t here = frame_address();
   uintptr_t low = bounds.low < here && here <= bounds.high ? bounds.low
                   : here > STACK_FALLBACK                  ? here - STACK_FALLBACK
                                                            : 0;
-  detail::stack_limit = low + STACK_RESERVE;
+  stack.limit = low + STACK_RESERVE;
 }
 
 }  // namespace quarlo::host

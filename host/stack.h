@@ -6,17 +6,34 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/thread_local.h"
+
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>
 #endif
 
 namespace quarlo::host {
 
+// What a thread's parses check as they recurse. Plain data, so that the
+// thread's copy needs no set-up and a check looks it up once.
+struct ThreadStack {
+  // The lowest frame address the current call's parses may reach; 0 outside
+  // a `StackScope`.
+  uintptr_t limit = 0;
+  // How many nesting levels the parses have open (`syntax::NestingGuard`).
+  size_t depth = 0;
+  // The thread's stack, once asked for (where it cannot change); `high` is 0
+  // until then, and while the system cannot tell it.
+  uintptr_t low = 0;
+  uintptr_t high = 0;
+};
+
 namespace detail {
-// The lowest frame address the current call's parses may reach; 0 outside a
-// `StackScope`.
-inline thread_local uintptr_t stack_limit = 0;
+inline thread_local ThreadStack thread_stack;
 }  // namespace detail
+
+// The thread's `ThreadStack`, its storage looked up once for the caller.
+inline ThreadStack& this_thread_stack() { return looked_up_once(detail::thread_stack); }
 
 // What a parse that stops must still have below it: the frames up to its next
 // check, building its error and returning. (Printing what a parse read needs
@@ -46,7 +63,7 @@ inline uintptr_t frame_address() {
 class StackScope {
  public:
   StackScope();
-  ~StackScope() { detail::stack_limit = previous_; }
+  ~StackScope() { this_thread_stack().limit = previous_; }
   StackScope(const StackScope&) = delete;
   StackScope& operator=(const StackScope&) = delete;
 
@@ -54,8 +71,9 @@ class StackScope {
   uintptr_t previous_;
 };
 
-// Whether the caller's frame is below the limit: less than `STACK_RESERVE`
-// is left. Never outside a `StackScope`.
-inline bool stack_running_short() { return frame_address() < detail::stack_limit; }
+// Whether the caller's frame is below the limit of `stack` (the thread's):
+// less than `STACK_RESERVE` is left. Never outside a `StackScope`.
+inline bool stack_running_short(const ThreadStack& stack) { return frame_address() < stack.limit; }
+inline bool stack_running_short() { return stack_running_short(this_thread_stack()); }
 
 }  // namespace quarlo::host

@@ -10,10 +10,6 @@
 
 namespace quarlo::syntax {
 
-namespace detail {
-inline thread_local size_t nesting_depth = 0;
-}  // namespace detail
-
 // Opens one nesting level for the lifetime of the guard; at most
 // `syntax::MAX_NESTING_DEPTH` levels may be open on one thread, and none once
 // the macro call's stack runs short (`host::stack_running_short`). Every recursive
@@ -21,8 +17,9 @@ inline thread_local size_t nesting_depth = 0;
 class NestingGuard {
  public:
   NestingGuard()
-      : ok_(++detail::nesting_depth <= syntax::MAX_NESTING_DEPTH && !host::stack_running_short()) {}
-  ~NestingGuard() { --detail::nesting_depth; }
+      : stack_(host::this_thread_stack()),
+        ok_(++stack_.depth <= syntax::MAX_NESTING_DEPTH && !host::stack_running_short(stack_)) {}
+  ~NestingGuard() { --stack_.depth; }
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 
@@ -31,6 +28,7 @@ class NestingGuard {
   static Error error(const Cursor& at) { return Error::at(at.span(), "nesting too deep"); }
 
  private:
+  host::ThreadStack& stack_;
   bool ok_;
 };
 

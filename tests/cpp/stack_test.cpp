@@ -25,6 +25,7 @@
 #include "host/stack.h"
 #include "src/dispatch.h"
 #include "src/macro_rows.h"
+#include "syntax/depth.h"
 #include "syntax/limits.h"
 #include "tests/cpp/support.h"
 
@@ -87,7 +88,7 @@ TEST(Stack, TheLimitIsTheReserveAboveTheBottomOfTheThreadsStack) {
     on_a_stack_of(size, [&] {
       host::StackScope scope;
       here = host::frame_address();
-      limit = host::detail::stack_limit;
+      limit = host::this_thread_stack().limit;
     });
     ASSERT_GT(here, limit) << size;
     EXPECT_LE(here - limit, size - host::STACK_RESERVE) << size;
@@ -108,7 +109,7 @@ void WINAPI run_on_fiber(void* data) {
   {
     host::StackScope scope;
     seen.here = host::frame_address();
-    seen.limit = host::detail::stack_limit;
+    seen.limit = host::this_thread_stack().limit;
   }
   SwitchToFiber(seen.caller);
 }
@@ -136,20 +137,20 @@ TEST(Stack, ACallOnAFiberGetsTheFibersStack) {
 #endif
 
 TEST(Stack, ScopesNestAndRestoreTheLimit) {
-  EXPECT_EQ(host::detail::stack_limit, 0u);
+  EXPECT_EQ(host::this_thread_stack().limit, 0u);
   EXPECT_FALSE(host::stack_running_short());
   {
     host::StackScope outer;
-    const uintptr_t outer_limit = host::detail::stack_limit;
+    const uintptr_t outer_limit = host::this_thread_stack().limit;
     EXPECT_NE(outer_limit, 0u);
     EXPECT_FALSE(host::stack_running_short());
     {
       host::StackScope inner;
       EXPECT_FALSE(host::stack_running_short());
     }
-    EXPECT_EQ(host::detail::stack_limit, outer_limit);
+    EXPECT_EQ(host::this_thread_stack().limit, outer_limit);
   }
-  EXPECT_EQ(host::detail::stack_limit, 0u);
+  EXPECT_EQ(host::this_thread_stack().limit, 0u);
 }
 
 // `#[main] async fn f() -> V<V<…u8…>> {}` with `depth` levels of generic
@@ -224,6 +225,31 @@ TEST(Stack, TheDeepestNestingGrowsWithTheThreadsStack) {
   ASSERT_GT(depths[1], depths[0]);
   const double first_step = double(depths[1] - depths[0]);
   EXPECT_NEAR(double(depths[2]) - double(depths[1]), first_step, 0.1 * first_step + 1);
+}
+
+// Runs `body` with `levels` nesting levels open on this thread.
+void with_levels_open(size_t levels, const std::function<void()>& body) {
+  syntax::NestingGuard level;
+  ASSERT_TRUE(level.ok()) << levels;
+  if (levels > 1) {
+    with_levels_open(levels - 1, body);
+  } else {
+    body();
+  }
+}
+
+TEST(Stack, EachThreadCountsItsOwnNesting) {
+  // The compiler runs macro calls on several threads at once: a thread at the
+  // nesting limit leaves another thread its whole depth.
+  bool here = true;
+  bool there = false;
+  with_levels_open(syntax::MAX_NESTING_DEPTH, [&] {
+    here = syntax::NestingGuard().ok();
+    on_a_stack_of(1024 * KIB, [&] { there = syntax::NestingGuard().ok(); });
+  });
+  EXPECT_FALSE(here) << "one level past the limit was allowed";
+  EXPECT_TRUE(there) << "another thread's levels counted";
+  EXPECT_TRUE(syntax::NestingGuard().ok()) << "the levels were not closed";
 }
 
 }  // namespace
