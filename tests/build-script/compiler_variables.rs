@@ -4,7 +4,7 @@
 //! agree: the named value is the compiler `cc` picks, and with none named
 //! `cc` picks its default.
 
-#[path = "../build_script/named.rs"]
+#[path = "../../build_script/named.rs"]
 mod named;
 
 use std::env;

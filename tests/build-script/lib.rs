@@ -1,0 +1,1 @@
+//! Nothing: the package holds the test in `compiler_variables.rs`.
