@@ -99,6 +99,16 @@ impl Texts {
         self.texts.push(text);
         at
     }
+
+    /// The text of `leaf` when the core is to get it with the record, else
+    /// none: the core asks for it if it reads it.
+    fn add_if(&mut self, leaf: &dyn Display, send: bool) -> (*const u8, usize) {
+        if send {
+            self.add(leaf)
+        } else {
+            (std::ptr::null(), 0)
+        }
+    }
 }
 
 /// Handles handed to the core during one call.
@@ -219,11 +229,7 @@ impl Tables {
             // The record's kind and flag, its group handle, and its origin.
             let (kind, flag, group, origin) = match tree {
                 TokenTree::Ident(ident) => {
-                    let text = if send_texts {
-                        self.texts.add(&ident)
-                    } else {
-                        (std::ptr::null(), 0)
-                    };
+                    let text = self.texts.add_if(&ident, send_texts);
                     let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
                     (IDENT, 0, 0, origin)
                 }
@@ -245,11 +251,7 @@ impl Tables {
                     (PUNCT, flag, 0, origin)
                 }
                 TokenTree::Literal(literal) => {
-                    let text = if send_texts {
-                        self.texts.add(&literal)
-                    } else {
-                        (std::ptr::null(), 0)
-                    };
+                    let text = self.texts.add_if(&literal, send_texts);
                     let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
                     (LITERAL, 0, 0, origin)
                 }
