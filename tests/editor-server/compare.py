@@ -438,19 +438,26 @@ class Server:
         self.process.stdin.close()
         self.process.wait(timeout=30)
 
+    def ask_expansion(self, name, body, attributes, global_spans, table):
+        """Asks the server to expand macro `name` on `body` (and `attributes`,
+        for an attribute macro); gives the result, `Ok` or `Err`. `table`,
+        five numbers a span, goes only in the RustAnalyzer span mode."""
+        rust_analyzer = self.mode == "RustAnalyzer"
+        answer = self.ask({"ExpandMacro": {
+            "lib": self.library, "env": [], "current_dir": None, "macro_body": body,
+            "macro_name": name, "attributes": attributes, "has_global_spans": global_spans,
+            "span_data_table": table if rust_analyzer else [],
+        }})
+        return answer["ExpandMacroExtended" if rust_analyzer else "ExpandMacro"]
+
     def expand_nothing(self, name):
         """Expands function-like macro `name` on no tokens; gives its trees,
         every span named `call`."""
         writer = FlatWriter(None, 0)
         writer.encode([])
         table = [0 | EDITION_2021 << 23, 0, FAR, FAR + 5, 1]
-        answer = self.ask({"ExpandMacro": {
-            "lib": self.library, "env": [], "current_dir": None, "macro_body": writer.tree(),
-            "macro_name": name, "attributes": None,
-            "has_global_spans": {"def_site": 0, "call_site": 0, "mixed_site": 0},
-            "span_data_table": table if self.mode == "RustAnalyzer" else [],
-        }})
-        result = answer["ExpandMacroExtended" if self.mode == "RustAnalyzer" else "ExpandMacro"]
+        result = self.ask_expansion(name, writer.tree(), None,
+                                    {"def_site": 0, "call_site": 0, "mixed_site": 0}, table)
         if "Ok" not in result:
             return {"panic": result["Err"]}
         flat = result["Ok"]["tree"] if self.mode == "RustAnalyzer" else result["Ok"]
@@ -489,17 +496,11 @@ class Server:
 
         kind = self.macros.get(record["macro"])
         attribute = kind == "Attr"
-        request = {"ExpandMacro": {
-            "lib": self.library, "env": [], "current_dir": None,
-            "macro_body": flat(record["item"] if attribute else record["args"]),
-            "macro_name": record["macro"],
-            "attributes": flat(record["args"]) if attribute else None,
-            "has_global_spans": {"def_site": call, "call_site": call, "mixed_site": mixed},
-            "span_data_table": table if self.mode == "RustAnalyzer" else [],
-        }}
-        answer = self.ask(request)
+        result = self.ask_expansion(
+            record["macro"], flat(record["item"] if attribute else record["args"]),
+            flat(record["args"]) if attribute else None,
+            {"def_site": call, "call_site": call, "mixed_site": mixed}, table)
         if self.mode == "RustAnalyzer":
-            result = answer["ExpandMacroExtended"]
             if "Ok" not in result:
                 return {"panic": result["Err"]}
             out_table = result["Ok"]["span_data_table"]
@@ -512,7 +513,6 @@ class Server:
                 return f"{location}@{contexts.get(entry[4], f'?ctx{entry[4]}')}"
 
             return {"trees": decode(result["Ok"]["tree"], span_name)}
-        result = answer["ExpandMacro"]
         if "Ok" not in result:
             return {"panic": result["Err"]}
         return {"trees": decode(result["Ok"], lambda span: names.get(span, f"?id{span}"))}
