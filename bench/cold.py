@@ -14,7 +14,7 @@ compared between the two.
 `python3 bench/cold.py costs` measures what each C++ source adds to the
 compile of the unity file that holds it, in instructions (cachegrind, four
 compiles at a time, about ten minutes), and prints the `cost` lines of
-core-build.txt, which build.rs balances its unity files with.
+core-build.txt, which the build script balances its unity files with.
 """
 
 import glob
@@ -158,7 +158,7 @@ def measure(runs, base_rev=None):
 
 
 def core_flags():
-    """The flags build.rs compiles the core with under g++ (core-build.txt),
+    """The flags the build script compiles the core with under g++ (core-build.txt),
     and the level of the cold sources."""
     core = harness.core_build()
     flags = [f"-std={core['std'][0][0]}", f"-O{core['level'][0][0]}", "-fPIC"]

@@ -1,5 +1,5 @@
 """The C++ engine alone: builds `quarlo_bench` (Google Benchmark) with the
-core compiled as build.rs compiles it, runs it with repetitions and prints
+core compiled as the build script compiles it, runs it with repetitions and prints
 the medians, the per-token cost of long bodies and how it scales.
 """
 
@@ -13,7 +13,7 @@ import harness
 from harness import say
 
 BUILD = os.path.join(harness.GEN, "engine")
-# The core as build.rs compiles it: bench/CMakeLists.txt reads the flags
+# The core as the build script compiles it: bench/CMakeLists.txt reads the flags
 # and the cold sources' level from core-build.txt.
 BUILD_RS_FLAGS = None
 

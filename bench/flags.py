@@ -1,8 +1,8 @@
 """Optimisation level of the C++ core: what each level costs at build time
 and what it saves at expansion time, measured side by side in one run.
 
-For each level (passed through CXXFLAGS, which build.rs appends after its
-own flags, so the last `-O` wins): the cold build of the macros crate at
+For each level (passed through CXXFLAGS, which the build script appends after
+its own flags, so the last `-O` wins): the cold build of the macros crate at
 -j2, the engine's typical calls, and `macro_expand_crate` of the 4,000-call
 crate against the same floor.
 """

@@ -1,7 +1,7 @@
 //! Whether the user named a C++ compiler, and with which variable: the
 //! variables `cc` reads for it, in the order it reads them. A test compares
 //! the choice with the compiler `cc` itself picks for the same variables
-//! (`tests/compiler_variables.rs`), so that a change in `cc` shows.
+//! (`tests/build-script/compiler_variables.rs`), so that a change in `cc` shows.
 
 /// The names `cc` reads the tool variable `name` under when it builds for
 /// `target` on `host`, most specific first.

@@ -76,8 +76,8 @@ fn driver_runtime_library(tool: &cc::Tool, out: &Path) -> Option<&'static str> {
         .arg("-o")
         .arg(out.join("runtime_probe"))
         .output();
-    // A compiler that cannot be started is reported once its compiles are
-    // waited for.
+    // A compiler that cannot be started has already failed the build, at
+    // its first file (`spawn::start`).
     let output = output.ok()?;
     let mut found = None;
     for word in String::from_utf8_lossy(&output.stderr).split_whitespace() {
