@@ -125,7 +125,9 @@ bool punct_as_text(const TokenStream& stream, size_t i) {
   const TokenTree& next = stream[i + 1];
   if (next.span() != Span::call_site()) return false;
   if (c == '\'') {
-    return next.is_ident() && !next.text().starts_with("r#") && ident_writes_as_text(next.text());
+    if (!next.is_ident()) return false;
+    Text name = next.text();
+    return !name.starts_with("r#") && ident_writes_as_text(name);
   }
   if (!next.is_punct() || next.punct_char() == '\'') return false;
   // `//` and `/*` would open a comment.
@@ -237,7 +239,8 @@ void write_text(const TokenStream& stream, size_t begin, size_t end, List<char>&
       stack.push(Frame{&tree.stream(), 0, tree.stream().size()});
       continue;
     }
-    text.append(tree.text().data(), tree.text().size());
+    Text leaf = tree.text();
+    text.append(leaf.data(), leaf.size());
     after_punct = tree.is_punct();
     joint = after_punct && tree.spacing() == Spacing::Joint;
   }
@@ -330,8 +333,9 @@ size_t write_out_records(const TokenStream& stream, UniqueList<QuarloOutToken>& 
       rec.kind = tree.is_ident() ? QUARLO_IDENT : tree.is_punct() ? QUARLO_PUNCT : QUARLO_LITERAL;
       rec.flag = tree.is_punct() && tree.spacing() == Spacing::Joint;
       rec.text_offset = text.size();
-      rec.text_len = tree.text().size();
-      text.append(tree.text().data(), tree.text().size());
+      Text leaf = tree.text();
+      rec.text_len = leaf.size();
+      text.append(leaf.data(), leaf.size());
       out.push_back(rec);
       continue;
     }
