@@ -65,9 +65,9 @@ TokenStream UnhandledPanic::into_tokens(const TokenStream& runtime_path) const {
 }
 
 Configuration::Configuration(bool is_test, bool multi_thread_enabled)
-    : multi_thread_enabled_(multi_thread_enabled),
-      is_test_(is_test),
-      default_flavor_(is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread) {}
+    : multi_thread_enabled_(multi_thread_enabled), is_test_(is_test) {
+  settings_.flavor = is_test ? RuntimeFlavor::CurrentThread : RuntimeFlavor::MultiThread;
+}
 
 Text Configuration::macro_name() const { return is_test_ ? "quarlo::test" : "quarlo::main"; }
 
@@ -136,7 +136,6 @@ Status Configuration::take_unhandled_panic(const OptionValue& value, SpanRange s
 
 Result<FinalConfig> Configuration::build() const {
   FinalConfig out = settings_;
-  if (!given_[OPTION_FLAVOR]) out.flavor = default_flavor_;
   if (out.flavor == RuntimeFlavor::MultiThread && !multi_thread_enabled_) {
     return Error::at(Span::call_site(),
                      given_[OPTION_FLAVOR]

@@ -135,8 +135,7 @@ class Configuration {
 
   bool multi_thread_enabled_;
   bool is_test_;
-  RuntimeFlavor default_flavor_;
-  // What the options set; its flavor only when one was given.
+  // What the options set, over the defaults (the macro's own flavor).
   FinalConfig settings_;
   // Where each option given was written.
   Maybe<SpanRange> given_[OPTION_COUNT];
