@@ -26,7 +26,6 @@ using syntax::TokenBuilder;
 // The fixed runs of tokens the generator writes, each split once when the
 // core is compiled and handed to the builder by reference: a text written out
 // at the call would be built anew on the stack at every call.
-constexpr FixedText POUND = "#";
 constexpr FixedText SEMICOLON = ";";
 constexpr FixedText COMMA = ",";
 constexpr FixedText RUNTIME_BUILDER = ":: runtime :: Builder ::";
@@ -134,21 +133,6 @@ void add_cfg_gates(CfgGates& gates, const FinalConfig& config) {
   }
 }
 
-// `#[cfg(not(CHECK))] ::core::compile_error!("MESSAGE");` for each gate.
-void write_gate_errors(TokenBuilder& out, const CfgGates& gates) {
-  const Span call = Span::call_site();
-  for (size_t i = 0; i < gates.checks.size(); ++i) {
-    out.text(POUND, call).group(Delimiter::Bracket, call, [&](TokenBuilder& attr) {
-      attr.ident("cfg", call).group(Delimiter::Parenthesis, call, [&](TokenBuilder& cfg) {
-        cfg.ident("not", call).group(Delimiter::Parenthesis, gates.checks[i], call);
-      });
-    });
-    out.text(COMPILE_ERROR, call)
-        .group(Delimiter::Parenthesis, TokenBuilder().string(gates.messages[i], call), call)
-        .text(SEMICOLON, call);
-  }
-}
-
 // `( all ( CHECKS ) )`: what both cfg attributes test, built once for the
 // two (a group is shared, not copied).
 TokenTree all_checks(const TokenStream& checks, Span end) {
@@ -168,6 +152,17 @@ void write_cfg(TokenBuilder& out, const TokenTree& all, bool negated, Span end) 
     attr.tree(all);
   }
   out.punct('#', host::Spacing::Alone, end).group(Delimiter::Bracket, attr, end);
+}
+
+// `#[cfg(not(CHECK))] ::core::compile_error!("MESSAGE");` for each gate.
+void write_gate_errors(TokenBuilder& out, const CfgGates& gates) {
+  const Span call = Span::call_site();
+  for (size_t i = 0; i < gates.checks.size(); ++i) {
+    write_cfg(out, TokenTree::group(Delimiter::Parenthesis, gates.checks[i], call), true, call);
+    out.text(COMPILE_ERROR, call)
+        .group(Delimiter::Parenthesis, TokenBuilder().string(gates.messages[i], call), call)
+        .text(SEMICOLON, call);
+  }
 }
 
 // `{ return BUILDER.enable_all().build().expect("…").block_on(body); }` under
