@@ -25,4 +25,13 @@ const Entry* first_not_before(const Entry* entries, size_t count, Before before)
   return entries;
 }
 
+// The range of the `count` sorted, disjoint `{first, last}` ranges that holds
+// `code`, or null.
+template <typename Range, typename Code>
+const Range* find_range(const Range* ranges, size_t count, Code code) {
+  const Range* range =
+      first_not_before(ranges, count, [code](const Range& r) { return r.last < code; });
+  return range != ranges + count && range->first <= code ? range : nullptr;
+}
+
 }  // namespace quarlo::syntax

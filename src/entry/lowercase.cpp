@@ -38,8 +38,7 @@ const Entry* first_above(const Entry* entries, size_t count, uint32_t code) {
 }
 
 bool in_ranges(const CodeRange* ranges, size_t count, uint32_t code) {
-  const CodeRange* it = first_above(ranges, count, code);
-  return it != ranges && code <= (it - 1)->last;
+  return syntax::find_range(ranges, count, code) != nullptr;
 }
 
 bool is_cased(uint32_t code) { return in_ranges(unicode::CASED, unicode::CASED_COUNT, code); }
