@@ -155,6 +155,12 @@ install_packages() {
   ((${#still[@]} == 0)) || die "still missing after installing: ${still[*]}"
 }
 
+# npm_has DIR NAME VERSION: whether npm installed NAME at VERSION under DIR.
+npm_has() {
+  [[ -f "$1/node_modules/$2/package.json" &&
+    "$(node -p "require('$1/node_modules/$2/package.json').version")" == "$3" ]]
+}
+
 # npm_tool PACKAGE VERSION: the folder of the npm PACKAGE at VERSION, a tool
 # of the checks, installed under build/tools (never committed) when it is not
 # there yet, with the machine's npm (else Debian's).
@@ -166,8 +172,7 @@ npm_tool() {
     npm install --prefix "$dir" --no-audit --no-fund --loglevel=error "$1@$2" >&2 ||
       die "npm could not install $1@$2"
   fi
-  [[ "$(node -p "require('$dir/node_modules/$1/package.json').version")" == "$2" ]] ||
-    die "$dir holds another version of $1 than $2"
+  npm_has "$dir" "$1" "$2" || die "$dir holds another version of $1 than $2"
   echo "$dir/node_modules/$1"
 }
 
