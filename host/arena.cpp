@@ -159,19 +159,18 @@ void* list_grow(RawList& list, size_t size, size_t n) {
     capacity = large_capacity(list.len, n, size);
   auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
-  header->capacity = static_cast<uint32_t>(capacity);
   void* data = header + 1;
   if (list.len != 0) std::memcpy(data, list.data, list.len * size);
   list.data = data;
+  list.capacity = static_cast<uint32_t>(capacity);
   return static_cast<char*>(data) + list.len * size;
 }
 
 void list_make_own(RawList& list, size_t size) {
   if (list.data == nullptr) return;
   uint32_t len = list.len;
-  list.len = 0;
   void* old = list.data;
-  list.data = nullptr;
+  list = RawList{};
   void* data = list_grow(list, size, len);
   if (len != 0) std::memcpy(data, old, len * size);
   list_commit(list, len);

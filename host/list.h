@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/arena.h"
 
@@ -34,8 +35,7 @@ class List {
   }
   void append(const T* values, size_t n) {
     if (n == 0) return;
-    T* into = static_cast<T*>(list_room(raw_, sizeof(T), n));
-    for (size_t i = 0; i < n; ++i) into[i] = values[i];
+    std::memcpy(list_room(raw_, sizeof(T), n), values, n * sizeof(T));
     list_commit(raw_, n);
   }
   void reserve(size_t n) {
