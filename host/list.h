@@ -38,6 +38,14 @@ class List {
     std::memcpy(list_room(raw_, sizeof(T), n), values, n * sizeof(T));
     list_commit(raw_, n);
   }
+  // Appends `n` elements that the caller writes in place before the list is
+  // read, and returns the first of them.
+  T* append_slots(size_t n) {
+    if (n == 0) return nullptr;
+    T* into = static_cast<T*>(list_room(raw_, sizeof(T), n));
+    list_commit(raw_, n);
+    return into;
+  }
   void reserve(size_t n) {
     if (n > raw_.len) list_room(raw_, sizeof(T), n - raw_.len);
   }
