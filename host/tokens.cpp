@@ -84,7 +84,7 @@ Text TokenTree::host_text() const {
   return current_host->leaf_text(Span{len_});
 }
 
-const TokenStream& TokenTree::stream() const {
+const TokenStream& TokenTree::open_stream() const {
   if (kind_ != TokenKind::Group)
     internal_error("the contents of a token tree that is not a group were asked for");
   GroupBody& body = *body_;
@@ -95,11 +95,6 @@ const TokenStream& TokenTree::stream() const {
     body.loaded = true;
   }
   return body.stream;
-}
-
-GroupHandle TokenTree::unchanged_handle() const {
-  if (kind_ != TokenKind::Group) return NO_GROUP_HANDLE;
-  return body_->handle;
 }
 
 }  // namespace quarlo::host
