@@ -83,34 +83,41 @@ void drop_block(Block* block) {
   }
 }
 
-}  // namespace
+// Room for `size` bytes at the start of a new block, which becomes `a`'s
+// current one: the slow path of `allocate`, kept out of its way.
+void* allocate_in_new_block(Arena& a, size_t size) {
+  // Past this no block is large enough (and the rounded size may wrap).
+  if (size > SIZE_MAX / 2) throw std::bad_alloc();
+  size_t rounded = (size + 7) & ~size_t{7};
+  Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
+  fresh->previous = a.current;
+  a.current = fresh;
+  a.used = rounded;
+  return fresh->bytes();
+}
 
-void* arena_allocate(size_t size) {
+// `arena_allocate`, inline for the allocations of this file.
+inline void* allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
   Arena& a = this_thread_arena();
   Block* block = a.current;
-  size_t used = a.used;
-  size_t rounded = (size + 7) & ~size_t{7};
   // What is left of a block is a multiple of 8, so `size` fits when its
   // rounded size does; compared before rounding, which could wrap.
-  if (block == nullptr || block->size - used < size) {
-    // Past this no block is large enough (and `rounded` may have wrapped).
-    if (size > SIZE_MAX / 2) throw std::bad_alloc();
-    Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
-    fresh->previous = block;
-    block = fresh;
-    used = 0;
-  }
-  a.current = block;
-  a.used = used + rounded;
-  return block->bytes() + used;
+  if (block == nullptr || block->size - a.used < size) return allocate_in_new_block(a, size);
+  void* p = block->bytes() + a.used;
+  a.used += (size + 7) & ~size_t{7};
+  return p;
 }
+
+}  // namespace
+
+void* arena_allocate(size_t size) { return allocate(size); }
 
 Text arena_copy(Text text) {
   if (text.empty()) return {};
-  char* p = static_cast<char*>(arena_allocate(text.size()));
+  char* p = static_cast<char*>(allocate(text.size()));
   std::memcpy(p, text.data(), text.size());
   return {p, text.size()};
 }
@@ -157,7 +164,7 @@ void* list_grow(RawList& list, size_t size, size_t n) {
   // 64-bit host neither can a capacity below 2^32 times the size.
   if (((n | size | capacity) >> 31 >> 1) != 0 || sizeof(size_t) < 8)
     capacity = large_capacity(list.len, n, size);
-  auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
+  auto* header = static_cast<ListHeader*>(allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
   void* data = header + 1;
   if (list.len != 0) std::memcpy(data, list.data, list.len * size);
