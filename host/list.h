@@ -29,8 +29,12 @@ class List {
   const T& back() const { return data()[raw_.len - 1]; }
 
   void push_back(const T& value) {
-    T copy = value;  // `value` may live in this list's old buffer
-    *static_cast<T*>(list_room(raw_, sizeof(T), 1)) = copy;
+    if (raw_.has_room(1)) {
+      static_cast<T*>(raw_.data)[raw_.len] = value;
+    } else {
+      T copy = value;  // `value` may live in the buffer that growing leaves
+      *static_cast<T*>(list_grow(raw_, sizeof(T), 1)) = copy;
+    }
     list_commit(raw_, 1);
   }
   void append(const T* values, size_t n) {
