@@ -28,9 +28,8 @@ using syntax::TokenBuilder;
 // at the call would be built anew on the stack at every call.
 constexpr FixedText SEMICOLON = ";";
 constexpr FixedText COMMA = ",";
-constexpr FixedText RUNTIME_BUILDER = ":: runtime :: Builder ::";
-constexpr FixedText NEW_MULTI_THREAD = "new_multi_thread ( )";
-constexpr FixedText NEW_CURRENT_THREAD = "new_current_thread ( )";
+constexpr FixedText NEW_MULTI_THREAD = ":: runtime :: Builder :: new_multi_thread ( )";
+constexpr FixedText NEW_CURRENT_THREAD = ":: runtime :: Builder :: new_current_thread ( )";
 constexpr FixedText ENABLE_ALL = ". enable_all ( ) .";
 constexpr FixedText BUILD = "build ( )";
 constexpr FixedText BUILD_LOCAL = "build_local ( :: core :: default :: Default :: default ( ) )";
@@ -39,9 +38,9 @@ constexpr FixedText FELL_THROUGH = ":: core :: panic ! ( \"fell through checks\"
 constexpr FixedText COMPILE_ERROR = ":: core :: compile_error !";
 constexpr FixedText TEST_ATTRIBUTE = "# [ :: core :: prelude :: v1 :: test ]";
 constexpr FixedText LET_BODY = "let body = async";
-constexpr FixedText PIN = ":: pin !";
 constexpr FixedText PINNED_BODY_START =
-    "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =";
+    ":: pin ! ( body ) ; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: "
+    "Future < Output =";
 constexpr FixedText PINNED_BODY_END = ">> = body ;";
 // Single words, as fixed runs too: a word given as text would be copied.
 constexpr FixedText QUARLO = "quarlo";
@@ -110,12 +109,8 @@ TokenStream runtime_path(const FinalConfig& config, Span start) {
 void write_runtime_builder(TokenBuilder& out, const TokenStream& path, const FinalConfig& config,
                            Span start) {
   const Span call = Span::call_site();
-  out.splice(path).text(RUNTIME_BUILDER, start);
-  if (config.flavor == RuntimeFlavor::MultiThread) {
-    out.text(NEW_MULTI_THREAD, start);
-  } else {
-    out.text(NEW_CURRENT_THREAD, start);
-  }
+  out.splice(path).text(
+      config.flavor == RuntimeFlavor::MultiThread ? NEW_MULTI_THREAD : NEW_CURRENT_THREAD, start);
   auto setting = [&](const FixedText& method, TokenStream argument) {
     out.punct('.', host::Spacing::Alone, start)
         .text(method, start)
@@ -220,10 +215,7 @@ TokenStream future_setup(const ItemFn& input, bool is_test, const TokenStream& p
   setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) + extra);
   setup.text(LET_BODY, call).node(input.body()).text(SEMICOLON, call);
   if (is_test) {
-    setup.splice(path)
-        .text(PIN, call)
-        .group(Delimiter::Parenthesis, TokenBuilder().text(BODY, call), call)
-        .text(PINNED_BODY_START, call);
+    setup.splice(path).text(PINNED_BODY_START, call);
     if (const syntax::Type* declared = input.signature.return_type()) {
       setup.splice(declared->tokens);
     } else {
