@@ -29,12 +29,9 @@ class List {
   const T& back() const { return data()[raw_.len - 1]; }
 
   void push_back(const T& value) {
-    if (raw_.has_room(1)) {
-      static_cast<T*>(raw_.data)[raw_.len] = value;
-    } else {
-      T copy = value;  // `value` may live in the buffer that growing leaves
-      *static_cast<T*>(list_grow(raw_, sizeof(T), 1)) = copy;
-    }
+    // Read after growing: a buffer that growing leaves stays as it was
+    // until the arena's scope ends, so `value` may live in it.
+    *static_cast<T*>(list_room(raw_, sizeof(T), 1)) = value;
     list_commit(raw_, 1);
   }
   void append(const T* values, size_t n) {
