@@ -84,7 +84,7 @@ Text TokenTree::host_text() const {
   return current_host->leaf_text(Span{len_});
 }
 
-const TokenStream& TokenTree::open_stream() const {
+const TokenStream& TokenTree::stream() const {
   if (kind_ != TokenKind::Group)
     internal_error("the contents of a token tree that is not a group were asked for");
   GroupBody& body = *body_;

@@ -105,8 +105,6 @@ class TokenTree {
  private:
   // The text of a `host_leaf`, asked of the host.
   Text host_text() const;
-  // `stream()` of a group not yet opened, or of a tree that is no group.
-  const TokenStream& open_stream() const;
 
   // Every byte, at its own index: the text of a punctuation tree.
   struct ByteTable {
@@ -213,11 +211,6 @@ struct GroupBody {
   bool loaded = true;
   TokenStream stream;
 };
-
-inline const TokenStream& TokenTree::stream() const {
-  if (kind_ == TokenKind::Group && body_->loaded) return body_->stream;
-  return open_stream();
-}
 
 inline GroupHandle TokenTree::unchanged_handle() const {
   return kind_ == TokenKind::Group ? body_->handle : NO_GROUP_HANDLE;
