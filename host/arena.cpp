@@ -33,8 +33,8 @@ constexpr size_t BLOCK_SIZE = 32 * 1024 - sizeof(Block);
 struct Arena {
   Block* current = nullptr;
   size_t used = 0;
-  // One standard block kept after a release, so that a call after a call
-  // allocates no block.
+  // One more standard block kept after a release (the first stays as the
+  // current one), so that calls that need two allocate no block either.
   Block* spare = nullptr;
 };
 
@@ -131,6 +131,9 @@ void arena_release(ArenaMark mark) {
   Arena& a = this_thread_arena();
   while (a.current != mark.block) {
     Block* previous = a.current->previous;
+    // Released down to nothing, the first block stays as the current one,
+    // empty, so that the thread's next call starts in it.
+    if (previous == nullptr && a.current->size == BLOCK_SIZE) break;
     drop_block(a.current);
     a.current = previous;
   }
