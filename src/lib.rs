@@ -64,8 +64,7 @@
 //! the Rust compiler while it expands the macros: the program that is built
 //! contains none of it and links no C++ library.
 
-#[path = "../host/bridge/mod.rs"]
-mod bridge;
+use quarlo_macros_bridge as bridge;
 
 use proc_macro::TokenStream;
 

@@ -15,7 +15,7 @@ const NO_MESSAGE: &str =
 
 /// Runs operation `op` of the C++ core (a macro's row, for the crate root) on
 /// the given streams.
-pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
+pub fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut tables = Tables::new();
     // The core reads most of the top level: its texts go at once.
     let args = tables.records(args, true);

@@ -1,4 +1,4 @@
-//! Writes the Rust side of the bridge's C ABI (`host/abi.rs`) from the table
+//! Writes the Rust side of the bridge's C ABI (`host/bridge/abi.rs`) from the table
 //! the C++ includes (`host/abi.def`), with `const` checks that the Rust
 //! records have the layout the C rules give the declared widths, on 32- and
 //! 64-bit hosts alike. The file is laid out as rustfmt writes it.
