@@ -33,7 +33,7 @@ pub fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     // SAFETY: the records and the tables outlive the call; the core fills
     // `out`, which is released below with the core's own free function.
     let status = unsafe {
-        quarlo_expand(
+        (CORE_FUNCTIONS.quarlo_expand)(
             op,
             InStream {
                 tokens: args.as_ptr(),
@@ -80,7 +80,7 @@ pub fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
         ))),
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
-    unsafe { quarlo_free_output(&mut out) };
+    unsafe { (CORE_FUNCTIONS.quarlo_free_output)(&mut out) };
     if let Some(panic) = tables.panic.take() {
         std::panic::resume_unwind(panic);
     }

@@ -9,7 +9,8 @@
 //!
 //! A crate of its own, built beside the macros crate's build script; the
 //! C++ core that `expand` calls is linked into the macros crate, whose
-//! entry functions are the one caller.
+//! entry functions are the one caller, and which keeps a `#[used]` copy of
+//! `CORE_FUNCTIONS` for the linker.
 
 extern crate proc_macro;
 
@@ -24,4 +25,5 @@ mod punct_chars;
 mod rebuild;
 mod spans;
 
+pub use abi::{CoreFunctions, CORE_FUNCTIONS};
 pub use call::expand;
