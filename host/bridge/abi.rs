@@ -127,7 +127,7 @@ pub(crate) struct UnicodeVersion {
 const _: () = assert!(std::mem::size_of::<UnicodeVersion>() == 3);
 const _: () = assert!(std::mem::align_of::<UnicodeVersion>() == 1);
 extern "C" {
-    pub(crate) fn quarlo_expand(
+    fn quarlo_expand(
         op: u32,
         args: InStream,
         item: InStream,
@@ -139,7 +139,7 @@ extern "C" {
     ) -> i32;
 }
 extern "C" {
-    pub(crate) fn quarlo_free_output(out: *mut Output);
+    fn quarlo_free_output(out: *mut Output);
 }
 /// The core's functions, which the bridge calls through `CORE_FUNCTIONS`. The
 /// crate that links the core keeps a `#[used]` copy of the table, so that its

@@ -115,15 +115,13 @@ pub fn abi_rust(table: &str) -> String {
                 types.push((c_name.to_string(), pointer(rust)));
             }
             ("FUNCTION", [ret, name, params]) => {
+                // Private: the bridge calls them through `CORE_FUNCTIONS`.
                 let (params, ret) = signature(&types, ret, params);
-                let line = format!("    pub(crate) fn {name}({}){ret};", params.join(", "));
+                let line = format!("    fn {name}({}){ret};", params.join(", "));
                 let line = if line.len() <= MAX_WIDTH {
                     line
                 } else {
-                    format!(
-                        "    pub(crate) fn {name}(\n{}    ){ret};",
-                        vertical(&params, 8)
-                    )
+                    format!("    fn {name}(\n{}    ){ret};", vertical(&params, 8))
                 };
                 let _ = writeln!(rs, "extern \"C\" {{\n{line}\n}}");
                 functions.push((name.to_string(), params, ret));
