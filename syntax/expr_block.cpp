@@ -10,6 +10,9 @@
 namespace quarlo::syntax::expr_detail {
 namespace {
 
+// The words that start a block-like expression on their own.
+constexpr Text BLOCK_LIKE_WORDS[] = {"if", "match", "loop", "while", "for", ""};
+
 // An expression that ends a statement without a `;`: a block, `if`,
 // `match`, a loop, `unsafe`/`const`/`async` blocks, a labelled block, or a
 // macro call in braces.
@@ -18,17 +21,15 @@ bool starts_block_like(const Cursor& at) {
   if (!t) return false;
   if (t->is_group(Delimiter::Brace) || at.lifetime()) return true;
   if (!t->is_ident() && !at.op("::")) return false;
-  if (t->is_ident("if") || t->is_ident("match") || t->is_ident("loop") || t->is_ident("while") ||
-      t->is_ident("for"))
-    return true;
-  if (t->is_ident("unsafe") || t->is_ident("const"))
-    return at.next().group(Delimiter::Brace).has_value();
-  if (t->is_ident("async")) {
+  Text w = t->is_ident() ? t->text() : Text();
+  if (is_one_of(w, BLOCK_LIKE_WORDS)) return true;
+  if (w == "unsafe" || w == "const") return at.next().group(Delimiter::Brace).has_value();
+  if (w == "async") {
     Cursor c = at.next();
     if (c.keyword("move")) c = c.next();
     return c.group(Delimiter::Brace).has_value();
   }
-  if (t->is_ident() && is_keyword(t->text()) && !is_path_keyword(t->text())) return false;
+  if (t->is_ident() && is_keyword(w) && !is_path_keyword(w)) return false;
   auto path = skip_path(at, PathStyle::Expr);
   if (!path) return false;
   auto bang = path->punct('!');
@@ -56,20 +57,27 @@ Result<StatementEnd> expr_statement(const Cursor& at) {
   return StatementEnd{end, false};
 }
 
+// The words that start an item on their own, and those that start one after
+// `unsafe` and after `async`.
+constexpr Text ITEM_WORDS[] = {"fn",  "struct", "enum",   "trait", "impl", "mod",
+                               "use", "type",   "extern", "pub",   ""};
+constexpr Text UNSAFE_ITEMS[] = {"fn", "impl", "trait", "extern", ""};
+constexpr Text ASYNC_ITEMS[] = {"fn", "unsafe", ""};
+
 // An item inside a block: `fn`, `struct`, `use`, `impl`, `const X`, …
 bool starts_item(const Cursor& at) {
   const TokenTree* t = at.peek();
   if (!t || !t->is_ident()) return false;
   Text w = t->text();
   Cursor n = at.next();
-  if (w == "fn" || w == "struct" || w == "enum" || w == "trait" || w == "impl" || w == "mod" ||
-      w == "use" || w == "type" || w == "extern" || w == "pub")
-    return true;
+  if (is_one_of(w, ITEM_WORDS)) return true;
   if (w == "static") return !(n.punct('|') || n.keyword("move"));
   if (w == "const") return n.ident().has_value();
-  if (w == "unsafe")
-    return n.keyword("fn") || n.keyword("impl") || n.keyword("trait") || n.keyword("extern");
-  if (w == "async") return n.keyword("fn") || n.keyword("unsafe");
+  // The identifier after, as `keyword` takes it (or nothing).
+  auto next = n.ident();
+  Text after = next ? next->value->text() : Text();
+  if (w == "unsafe") return is_one_of(after, UNSAFE_ITEMS);
+  if (w == "async") return is_one_of(after, ASYNC_ITEMS);
   if (w == "union" || w == "auto") return n.ident() && !is_keyword(n.peek()->text());
   if (w == "macro_rules") return n.punct('!').has_value();
   return false;

@@ -72,4 +72,10 @@ bool is_path_keyword(Text text) {
 
 bool cannot_be_raw(Text name) { return keyword_has_use(name, keyword_use::NotRaw); }
 
+bool is_one_of(Text word, const Text* words) {
+  for (; !words->empty(); ++words)
+    if (word == *words) return true;
+  return false;
+}
+
 }  // namespace quarlo::syntax

@@ -28,4 +28,9 @@ bool is_path_keyword(Text text);
 // Whether `r#` + `name` is refused.
 bool cannot_be_raw(Text name);
 
+// Whether `word` is one of `words`, a list that ends with an empty text:
+// one loop in place of a chain of comparisons, each of which the compiler
+// would write out.
+bool is_one_of(Text word, const Text* words);
+
 }  // namespace quarlo::syntax
