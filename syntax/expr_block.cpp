@@ -73,11 +73,11 @@ bool starts_item(const Cursor& at) {
   if (is_one_of(w, ITEM_WORDS)) return true;
   if (w == "static") return !(n.punct('|') || n.keyword("move"));
   if (w == "const") return n.ident().has_value();
-  // The identifier after, as `keyword` takes it (or nothing).
-  auto next = n.ident();
-  Text after = next ? next->value->text() : Text();
-  if (w == "unsafe") return is_one_of(after, UNSAFE_ITEMS);
-  if (w == "async") return is_one_of(after, ASYNC_ITEMS);
+  if (w == "unsafe" || w == "async") {
+    // The identifier after, as `keyword` would take it.
+    auto after = n.ident();
+    return after && is_one_of(after->value->text(), w == "unsafe" ? UNSAFE_ITEMS : ASYNC_ITEMS);
+  }
   if (w == "union" || w == "auto") return n.ident() && !is_keyword(n.peek()->text());
   if (w == "macro_rules") return n.punct('!').has_value();
   return false;

@@ -80,6 +80,9 @@ TEST(Expr, EndsAtTheTopLevelComma) {
       "break",
       "_",
       "{ fn f() {} struct S; use a::{b, c}; if a {} b }",
+      // Items that start with `unsafe` or `async`, beside blocks that do.
+      "{ unsafe fn f() {} unsafe impl T for S {} unsafe trait T {} unsafe extern \"C\" {} x }",
+      "{ async fn f() {} async unsafe fn g() {} async { 1 }; unsafe { 2 } }",
       "{ #![allow(unused)] #[cfg(x)] let _ = 1; ;; }",
       "{ let Some(x) = y else { return }; x }",
       "{ match x {}.len() }",
