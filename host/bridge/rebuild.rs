@@ -190,7 +190,7 @@ impl Level {
         if trees.len() == self.start {
             return;
         }
-        let waiting = trees.drain(self.start..);
+        let waiting = Waiting::take(trees, self.start);
         if self.joined {
             self.stream.extend(waiting);
         } else {
@@ -202,6 +202,53 @@ impl Level {
     fn finish(mut self, trees: &mut Vec<TokenTree>) -> TokenStream {
         self.flush(trees);
         self.stream
+    }
+}
+
+/// The trees from `at` on of the rebuild's buffer, handed on by value in
+/// order: the buffer is cut back to `at` first, so each is read out once.
+/// (`Vec::drain` would do, but its iterator costs several calls a tree in an
+/// unoptimised build.) Trees a panic leaves unread are leaked, never dropped
+/// twice.
+struct Waiting {
+    base: *const TokenTree,
+    at: usize,
+    end: usize,
+}
+
+impl Waiting {
+    #[inline(always)]
+    fn take(trees: &mut Vec<TokenTree>, at: usize) -> Self {
+        let end = trees.len();
+        // SAFETY: `at <= end`; the trees past `at` now belong to `Waiting`
+        // alone, and the buffer is not touched until it is used up.
+        unsafe { trees.set_len(at) };
+        Waiting {
+            base: trees.as_ptr(),
+            at,
+            end,
+        }
+    }
+}
+
+impl Iterator for Waiting {
+    type Item = TokenTree;
+
+    #[inline(always)]
+    fn next(&mut self) -> Option<TokenTree> {
+        if self.at == self.end {
+            return None;
+        }
+        // SAFETY: a tree of the buffer's spare room, read out once.
+        let tree = unsafe { std::ptr::read(self.base.add(self.at)) };
+        self.at += 1;
+        Some(tree)
+    }
+
+    #[inline(always)]
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        let left = self.end - self.at;
+        (left, Some(left))
     }
 }
 
