@@ -224,14 +224,15 @@ impl Tables {
         let mut out = Vec::with_capacity(trees.size_hint().0);
         self.origins.reserve(trees.size_hint().0);
         for tree in trees {
-            // A tree's span handle is the origin pushed for it here.
-            let handle = self.origins.len() as u32;
-            // The record's kind and flag, its group handle, and its origin.
-            let (kind, flag, group, origin) = match tree {
+            // A tree's span handle is the origin pushed for it here; each arm
+            // pushes its record and its origin at once.
+            let span = self.origins.len() as u32;
+            match tree {
                 TokenTree::Ident(ident) => {
                     let text = self.texts.add_if(&ident, send_texts);
-                    let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
-                    (IDENT, 0, 0, origin)
+                    out.push(InToken::leaf(IDENT, 0, span, text));
+                    self.origins
+                        .push(Origin::new(ident.span(), Some(Leaf::Ident(ident)), text));
                 }
                 TokenTree::Punct(punct) => {
                     let ch = punct.as_char() as usize;
@@ -247,13 +248,18 @@ impl Tables {
                         ALONE
                     };
                     let text = (&ASCII[ch] as *const u8, 1);
-                    let origin = Origin::new(punct.span(), Some(Leaf::Punct(punct)), text);
-                    (PUNCT, flag, 0, origin)
+                    out.push(InToken::leaf(PUNCT, flag, span, text));
+                    self.origins
+                        .push(Origin::new(punct.span(), Some(Leaf::Punct(punct)), text));
                 }
                 TokenTree::Literal(literal) => {
                     let text = self.texts.add_if(&literal, send_texts);
-                    let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
-                    (LITERAL, 0, 0, origin)
+                    out.push(InToken::leaf(LITERAL, 0, span, text));
+                    self.origins.push(Origin::new(
+                        literal.span(),
+                        Some(Leaf::Literal(literal)),
+                        text,
+                    ));
                 }
                 TokenTree::Group(group) => {
                     let flag = match group.delimiter() {
@@ -262,20 +268,19 @@ impl Tables {
                         Delimiter::Bracket => BRACKET,
                         Delimiter::None => NO_DELIMITER,
                     };
-                    let origin = Origin::new(group.span(), None, (std::ptr::null(), 0));
-                    self.groups.push((ManuallyDrop::new(group), handle));
-                    (GROUP, flag, (self.groups.len() - 1) as u32, origin)
+                    out.push(InToken {
+                        kind: GROUP,
+                        flag,
+                        span,
+                        handle: self.groups.len() as u32,
+                        text: std::ptr::null(),
+                        len: 0,
+                    });
+                    self.origins
+                        .push(Origin::new(group.span(), None, (std::ptr::null(), 0)));
+                    self.groups.push((ManuallyDrop::new(group), span));
                 }
-            };
-            out.push(InToken {
-                kind,
-                flag,
-                span: handle,
-                handle: group,
-                text: origin.text,
-                len: origin.len,
-            });
-            self.origins.push(origin);
+            }
         }
         out
     }
@@ -304,6 +309,22 @@ impl Tables {
         LeafTextOut {
             text: origin.text,
             len: origin.len,
+        }
+    }
+}
+
+impl InToken {
+    /// The record of a leaf sent under span handle `span`, with its text or
+    /// none (a null pointer).
+    #[inline(always)]
+    fn leaf(kind: u8, flag: u8, span: u32, text: (*const u8, usize)) -> Self {
+        InToken {
+            kind,
+            flag,
+            span,
+            handle: 0,
+            text: text.0,
+            len: text.1,
         }
     }
 }
