@@ -5,8 +5,9 @@
 use super::abi::*;
 
 /// The characters `Punct::new` takes, from `host/punct_chars.def`, the table
-/// the C++ side reads too: `PUNCT_CHARS[c]` for each ASCII `c`.
-const PUNCT_CHARS: [bool; 128] = punct_table(include_bytes!("../punct_chars.def"));
+/// the C++ side reads too: `PUNCT_CHARS[c]` for each ASCII `c`. (A `static`:
+/// an unoptimised build copies a `const` array each time it is indexed.)
+static PUNCT_CHARS: [bool; 128] = punct_table(include_bytes!("../punct_chars.def"));
 
 /// The characters of the lines `QUARLO_PUNCT_CHAR('c')` (or `'\c'`) of `def`;
 /// every other line is empty or a `//` comment. A line of another shape stops
