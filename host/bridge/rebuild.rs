@@ -260,22 +260,22 @@ pub(super) fn rebuild(
     top_level: usize,
     text: &[u8],
 ) -> TokenStream {
-    struct Frame {
+    /// A group being filled, and how many trees its parent level still
+    /// waits for after it. (The innermost level's count is a local of its
+    /// own, counted down for every record.)
+    struct Open {
         delimiter: Delimiter,
         span: Span,
-        left: usize,
+        parent_left: usize,
         level: Level,
     }
     // The trees of every open level, innermost last.
     let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
-    // The innermost open group, or the top level; the groups around it.
-    let mut open = Frame {
-        delimiter: Delimiter::None,
-        span: Span::call_site(),
-        left: top_level,
-        level: Level::new(0),
-    };
-    let mut outer: Vec<Frame> = Vec::new();
+    let mut top = Level::new(0);
+    // The groups being filled, innermost last.
+    let mut open: Vec<Open> = Vec::new();
+    // The trees the innermost open level still waits for.
+    let mut left = top_level;
     let mut check = RecordCheck::new(top_level);
     // One check of the whole text spares one a record.
     let valid = std::str::from_utf8(text).is_ok();
@@ -285,7 +285,7 @@ pub(super) fn rebuild(
         let token = &tokens[i];
         i += 1;
         check.record(token, text);
-        open.left -= 1;
+        left -= 1;
         if token.kind == GROUP {
             let span = tables.span_of(Tables::origin(origins, token.span), token.span);
             if let Some((original, original_span)) = tables.group(token.handle) {
@@ -297,41 +297,43 @@ pub(super) fn rebuild(
                 }
                 trees.push(group.into());
             } else {
-                let inner = Frame {
+                open.push(Open {
                     delimiter: delimiter(token.flag),
                     span,
-                    left: token.count as usize,
+                    parent_left: left,
                     level: Level::new(trees.len()),
-                };
-                outer.push(std::mem::replace(&mut open, inner));
+                });
+                left = token.count as usize;
+            }
+        } else if token.kind == TEXT {
+            let text = record_text(text, valid, token.text_offset, token.text_len);
+            let level = match open.last_mut() {
+                Some(group) => &mut group.level,
+                None => &mut top,
+            };
+            match text.parse::<TokenStream>() {
+                Ok(stream) => level.push_stream(&mut trees, with_call_site(stream)),
+                Err(_) => {
+                    panic!("internal error: the core's result has text that does not lex: `{text}`")
+                }
             }
         } else {
-            if token.kind == TEXT {
-                let text = record_text(text, valid, token.text_offset, token.text_len);
-                match text.parse::<TokenStream>() {
-                    Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
-                    Err(_) => panic!(
-                        "internal error: the core's result has text that does not lex: `{text}`"
-                    ),
-                }
-            } else {
-                trees.push(leaf(tables, origins, token, text, valid));
-            }
+            trees.push(leaf(tables, origins, token, text, valid));
         }
         // Close every group the record just placed completed.
-        while open.left == 0 {
-            let parent = match outer.pop() {
-                Some(parent) => parent,
+        while left == 0 {
+            let done = match open.pop() {
+                Some(done) => done,
                 None => break,
             };
-            let done = std::mem::replace(&mut open, parent);
+            left = done.parent_left;
             let mut group = Group::new(done.delimiter, done.level.finish(&mut trees));
             group.set_span(done.span);
             trees.push(group.into());
         }
     }
     check.finish();
-    open.level.finish(&mut trees)
+    top.finish(&mut trees)
 }
 
 #[cfg(test)]
