@@ -245,6 +245,20 @@ impl Iterator for Waiting {
         Some(tree)
     }
 
+    /// What `collect` and `extend` run: a plain loop, without an `Option`
+    /// made and taken apart for every tree.
+    #[inline(always)]
+    fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
+        let mut done = init;
+        while self.at != self.end {
+            // SAFETY: as in `next`.
+            let tree = unsafe { std::ptr::read(self.base.add(self.at)) };
+            self.at += 1;
+            done = f(done, tree);
+        }
+        done
+    }
+
     #[inline(always)]
     fn size_hint(&self) -> (usize, Option<usize>) {
         let left = self.end - self.at;
