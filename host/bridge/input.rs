@@ -111,6 +111,11 @@ impl Texts {
     }
 }
 
+/// The trees and groups a typical entry-point call sends: its arguments, the
+/// item's top level and the body's.
+const TYPICAL_ORIGINS: usize = 96;
+const TYPICAL_GROUPS: usize = 16;
+
 /// Handles handed to the core during one call.
 pub(super) struct Tables {
     origins: Vec<Origin>,
@@ -131,13 +136,18 @@ pub(super) struct Tables {
 
 impl Tables {
     pub(super) fn new() -> Self {
+        // Room for a typical call at once: growing a table copies it.
+        let mut origins = Vec::with_capacity(TYPICAL_ORIGINS);
+        origins.push(Origin::new(Span::call_site(), None, (std::ptr::null(), 0)));
+        let mut groups = Vec::with_capacity(TYPICAL_GROUPS);
+        groups.push((
+            ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
+            0,
+        ));
         Tables {
-            origins: vec![Origin::new(Span::call_site(), None, (std::ptr::null(), 0))],
+            origins,
             texts: Texts::new(),
-            groups: vec![(
-                ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
-                0,
-            )],
+            groups,
             scratch: Vec::new(),
             locates: Cell::new(None),
             panic: None,
