@@ -84,7 +84,9 @@ struct Texts {
 
 impl Texts {
     fn new() -> Self {
-        Texts { texts: Vec::new() }
+        Texts {
+            texts: Vec::with_capacity(TYPICAL_TEXTS),
+        }
     }
 
     /// The text of `leaf`, as the compiler prints it, kept for the call.
@@ -115,6 +117,8 @@ impl Texts {
 /// item's top level and the body's.
 const TYPICAL_ORIGINS: usize = 96;
 const TYPICAL_GROUPS: usize = 16;
+/// The texts a typical call sends: the item's and the arguments' leaves.
+const TYPICAL_TEXTS: usize = 16;
 
 /// Handles handed to the core during one call.
 pub(super) struct Tables {
