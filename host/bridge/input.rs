@@ -104,6 +104,7 @@ impl Texts {
 
     /// The text of `leaf` when the core is to get it with the record, else
     /// none: the core asks for it if it reads it.
+    #[inline(always)]
     fn add_if(&mut self, leaf: &dyn Display, send: bool) -> (*const u8, usize) {
         if send {
             self.add(leaf)
