@@ -237,7 +237,8 @@ impl Tables {
     pub(super) fn records(&mut self, stream: TokenStream, send_texts: bool) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
-        self.origins.reserve(trees.size_hint().0);
+        // No `reserve` of the origins: made for a typical call at once, they
+        // rarely grow, and each `reserve` is a dozen calls unoptimised.
         for tree in trees {
             // A tree's span handle is the origin pushed for it here; each arm
             // pushes its record and its origin at once.
