@@ -7,9 +7,10 @@ dependency. Wall time is what a user waits; CPU time (all processes of the
 build) shows how much of the machine the build takes.
 
 Every build runs with `--timings`: the medians of the macros crate's steps
-(compiling `cc`, compiling the build script, running it, the crate) are
-printed for each side, and with a base the build script's compile is
-compared between the two.
+(compiling `cc`, compiling the build script, running it, the crate, and the
+bridge crate, which has no build script and is compiled beside the macros
+crate's) are printed for each side, with when each started and ended, and
+with a base the build script's compile is compared between the two.
 
 `python3 bench/cold.py costs` measures what each C++ source adds to the
 compile of the unity file that holds it, in instructions (cachegrind, four
@@ -49,24 +50,56 @@ def reference_available():
     return found
 
 
-# The steps of the macros crate's build that `cargo build --timings` reports,
-# in the order they run on the critical path.
+# The steps of the macros crate's build that `cargo build --timings` reports:
+# those on the critical path in the order they run, then the bridge crate,
+# which has no build script and is compiled beside the macros crate's (a
+# commit from before the split has no such step).
 STEPS = (("cc", ""), ("quarlo-macros", "build-script"), ("quarlo-macros", "build-script (run)"),
-         ("quarlo-macros", ""))
-STEP_NAMES = ("cc", "build script", "its run", "crate")
+         ("quarlo-macros", ""), ("quarlo-macros-bridge", ""))
+STEP_NAMES = ("cc", "build script", "its run", "crate", "bridge")
 UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);", re.S)
 
 
-def step_times(target, steps=STEPS):
-    """Seconds of each of `steps` in the build of `target`, from the report
-    of `cargo build --timings` (None where it has no such step)."""
+def timing_units(target):
+    """The units of the report of `cargo build --timings` in `target`, by
+    (package, target), or None."""
     try:
         with open(os.path.join(target, "cargo-timings", "cargo-timing.html")) as f:
             units = json.loads(UNIT_DATA.search(f.read()).group(1))
     except (OSError, AttributeError, ValueError):
         return None
-    found = {(u["name"], u.get("target", "").strip()): u["duration"] for u in units}
-    return [found.get(step) for step in steps]
+    return {(u["name"], u.get("target", "").strip()): u for u in units}
+
+
+def step_times(target, steps=STEPS):
+    """Seconds of each of `steps` in the build of `target` (None where it
+    has no such step)."""
+    units = timing_units(target)
+    if units is None:
+        return None
+    return [units[step]["duration"] if step in units else None for step in steps]
+
+
+def step_spans(target, steps=STEPS):
+    """When each of `steps` started and ended in the build of `target`, in
+    seconds from the start of the build (None where it has no such step)."""
+    units = timing_units(target)
+    if units is None:
+        return None
+    return [(units[s]["start"], units[s]["start"] + units[s]["duration"]) if s in units else None
+            for s in steps]
+
+
+def span_line(label, samples, names=STEP_NAMES):
+    """The median start and end of each step over the runs of one side."""
+    parts = []
+    for i, name in enumerate(STEP_NAMES):
+        spans = [spans[i] for spans in samples if spans and spans[i] is not None]
+        if name in names and spans:
+            start = statistics.median(s for s, _ in spans)
+            end = statistics.median(e for _, e in spans)
+            parts.append(f"{name} {start:.2f}-{end:.2f}")
+    return f"   {label} steps from the build's start (medians, s): " + ", ".join(parts)
 
 
 def build(side, jobs, base=None):
@@ -83,6 +116,7 @@ def build(side, jobs, base=None):
         cmd += ["--manifest-path", os.path.join(REFERENCE, "Cargo.toml")]
     result = harness.run_timed(cmd, env=env)
     result.steps = step_times(target)
+    result.spans = step_spans(target)
     return result
 
 
@@ -122,6 +156,7 @@ def measure(runs, base_rev=None):
         base_cpu = Comparison(f"cold build {name}, base (cpu)")
         script = Comparison(f"build script's compile {name}")
         steps = {"ours": [], "base": []}
+        spans = {"ours": [], "base": []}
         for round_ in range(runs):
             ref = build("reference", jobs)
             # The base and ours take turns at coming right after the reference.
@@ -139,10 +174,12 @@ def measure(runs, base_rev=None):
             wall.add(ref.wall, ours.wall)
             cpu.add(ref.cpu, ours.cpu)
             steps["ours"].append(ours.steps)
+            spans["ours"].append(ours.spans)
             if older:
                 base_wall.add(older.wall, ours.wall)
                 base_cpu.add(older.cpu, ours.cpu)
                 steps["base"].append(older.steps)
+                spans["base"].append(older.spans)
                 if ours.steps and older.steps and ours.steps[1] and older.steps[1]:
                     script.add(older.steps[1], ours.steps[1])
         say(wall.line(wall_target, base="ref  "))
@@ -152,7 +189,9 @@ def measure(runs, base_rev=None):
             say(base_cpu.line(base="base "))
             say(script.line(base="base "))
             say(step_line("base", steps["base"]))
+            say(span_line("base", spans["base"]))
         say(step_line("ours", steps["ours"]))
+        say(span_line("ours", spans["ours"]))
         results[name] = (wall, cpu)
     return results
 

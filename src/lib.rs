@@ -64,8 +64,15 @@
 //! the Rust compiler while it expands the macros: the program that is built
 //! contains none of it and links no C++ library.
 
-#[path = "../host/bridge/mod.rs"]
-mod bridge;
+use quarlo_macros_bridge as bridge;
+
+/// The core's functions, named in this crate's own object code: the build
+/// script links the core into this crate, and a linker that reads an archive
+/// once, where it stands on its command line (GNU ld, MinGW-w64's), takes
+/// from it only what the code before it names; the bridge, which calls the
+/// core, comes after it.
+#[used]
+static CORE_FUNCTIONS: bridge::CoreFunctions = bridge::CORE_FUNCTIONS;
 
 use proc_macro::TokenStream;
 

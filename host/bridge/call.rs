@@ -15,7 +15,7 @@ const NO_MESSAGE: &str =
 
 /// Runs operation `op` of the C++ core (a macro's row, for the crate root) on
 /// the given streams.
-pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
+pub fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStream {
     let mut tables = Tables::new();
     // The core reads most of the top level: its texts go at once.
     let args = tables.records(args, true);
@@ -33,7 +33,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
     // SAFETY: the records and the tables outlive the call; the core fills
     // `out`, which is released below with the core's own free function.
     let status = unsafe {
-        quarlo_expand(
+        (CORE_FUNCTIONS.quarlo_expand)(
             op,
             InStream {
                 tokens: args.as_ptr(),
@@ -80,7 +80,7 @@ pub(crate) fn expand(op: u32, args: TokenStream, item: TokenStream) -> TokenStre
         ))),
     };
     // SAFETY: `out` was filled by `quarlo_expand` and is released once.
-    unsafe { quarlo_free_output(&mut out) };
+    unsafe { (CORE_FUNCTIONS.quarlo_free_output)(&mut out) };
     if let Some(panic) = tables.panic.take() {
         std::panic::resume_unwind(panic);
     }

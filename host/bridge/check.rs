@@ -3,46 +3,24 @@
 //! the group counts adding up. A fault is a bug of the core, reported loudly.
 
 use super::abi::*;
+use super::punct_chars::PUNCT_CHARS;
 
-/// The characters `Punct::new` takes, from `host/punct_chars.def`, the table
-/// the C++ side reads too: `PUNCT_CHARS[c]` for each ASCII `c`. (A `static`:
-/// an unoptimised build copies a `const` array each time it is indexed.)
-static PUNCT_CHARS: [bool; 128] = punct_table(include_bytes!("../punct_chars.def"));
+/// `PUNCT_TABLE[c]`: whether the ASCII character `c` is one `Punct::new`
+/// takes (`PUNCT_CHARS`, written from the table the C++ side reads). (A
+/// `static`: an unoptimised build copies a `const` array each time it is
+/// indexed.)
+static PUNCT_TABLE: [bool; 128] = ascii_set(PUNCT_CHARS);
 
-/// The characters of the lines `QUARLO_PUNCT_CHAR('c')` (or `'\c'`) of `def`;
-/// every other line is empty or a `//` comment. A line of another shape stops
+/// The set of the ASCII characters `chars`; a character outside ASCII stops
 /// the build.
-const fn punct_table(def: &[u8]) -> [bool; 128] {
-    const ENTRY: &[u8] = b"QUARLO_PUNCT_CHAR('";
-    let mut table = [false; 128];
-    let mut at = 0;
-    while at < def.len() {
-        let mut end = at;
-        while end < def.len() && def[end] != b'\n' {
-            end += 1;
-        }
-        let line = at;
-        at = end + 1;
-        if line == end || (end - line >= 2 && def[line] == b'/' && def[line + 1] == b'/') {
-            continue;
-        }
-        let mut i = 0;
-        while i < ENTRY.len() {
-            if line + i >= end || def[line + i] != ENTRY[i] {
-                panic!("host/punct_chars.def: a line that is no QUARLO_PUNCT_CHAR('c') entry");
-            }
-            i += 1;
-        }
-        let mut c = line + ENTRY.len();
-        if c < end && def[c] == b'\\' {
-            c += 1;
-        }
-        if c + 3 != end || def[c + 1] != b'\'' || def[c + 2] != b')' || def[c] >= 128 {
-            panic!("host/punct_chars.def: an entry that is not one ASCII character");
-        }
-        table[def[c] as usize] = true;
+const fn ascii_set(chars: &[u8]) -> [bool; 128] {
+    let mut set = [false; 128];
+    let mut i = 0;
+    while i < chars.len() {
+        set[chars[i] as usize] = true;
+        i += 1;
     }
-    table
+    set
 }
 
 /// Checks, record by record as the rebuild reads them, that the core's
@@ -126,7 +104,7 @@ fn check_punct(token: &OutToken, text: &[u8]) {
     }
     let one_char = token.text_len == 1
         && text[token.text_offset] < 128
-        && PUNCT_CHARS[text[token.text_offset] as usize];
+        && PUNCT_TABLE[text[token.text_offset] as usize];
     if !one_char {
         panic!(
             "internal error: the core's result has punctuation `{}`, which is not one punctuation character",
@@ -141,29 +119,13 @@ mod tests {
     use std::panic::catch_unwind;
 
     #[test]
-    fn the_punctuation_table_reads_its_entries_and_refuses_other_lines() {
-        let table =
-            punct_table(b"// a comment\n\nQUARLO_PUNCT_CHAR('=')\nQUARLO_PUNCT_CHAR('\\'')\n");
-        let chars: Vec<u8> = (0u8..128).filter(|&c| table[c as usize]).collect();
-        assert_eq!(chars, b"'=");
-        for line in [
-            "QUARLO_PUNCT_CHAR(=)",
-            "QUARLO_PUNCT_CHAR('==')",
-            "QUARLO_PUNCT_CHAR('=')  // trailing",
-            "QUARLO_PUNCT_CHAR('\u{e9}')",
-            "# QUARLO_PUNCT_CHAR('=')",
-        ] {
-            let def = format!("QUARLO_PUNCT_CHAR('+')\n{line}\n");
-            assert!(
-                catch_unwind(|| punct_table(def.as_bytes())).is_err(),
-                "{line}"
-            );
-        }
-        assert!(
-            PUNCT_CHARS[b'\'' as usize]
-                && PUNCT_CHARS[b'#' as usize]
-                && !PUNCT_CHARS[b'a' as usize]
-        );
+    fn the_punctuation_set_holds_the_table_and_nothing_else() {
+        let set: Vec<u8> = (0u8..128).filter(|&c| PUNCT_TABLE[c as usize]).collect();
+        let mut chars = PUNCT_CHARS.to_vec();
+        chars.sort_unstable();
+        assert_eq!(set, chars);
+        assert!(PUNCT_TABLE[b'\'' as usize] && PUNCT_TABLE[b'#' as usize]);
+        assert!(!PUNCT_TABLE[b'a' as usize] && !PUNCT_TABLE[b'_' as usize]);
     }
 
     fn record(kind: u8, flag: u8, handle: u32, count: u32, text: (usize, usize)) -> OutToken {

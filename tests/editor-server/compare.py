@@ -83,8 +83,9 @@ def tool(toolchain, name):
 
 
 def build_product(toolchain, target):
-    """Builds the macro library; gives its path and the link arguments that
-    its build script asked for (the C++ core and its runtime library)."""
+    """Builds the macro library; gives its path and the arguments that link
+    another crate root as it is linked: the bridge crate, and what its build
+    script asked for (the C++ core and its runtime library)."""
     out = run(tool(toolchain, "cargo") + [
         "build", "--lib", "-p", "quarlo-macros", "-j4", "--message-format=json",
         "--target-dir", target,
@@ -101,6 +102,9 @@ def build_product(toolchain, target):
             link += [f"--cfg={cfg}" for cfg in message["cfgs"]]
         elif message.get("reason") == "compiler-artifact" and "proc-macro" in message["target"]["kind"]:
             library = next(f for f in message["filenames"] if f.endswith((".so", ".dylib", ".dll")))
+        elif message.get("reason") == "compiler-artifact" and message["target"]["name"] == "quarlo_macros_bridge":
+            bridge = next(f for f in message["filenames"] if f.endswith(".rlib"))
+            link += ["--extern", f"quarlo_macros_bridge={bridge}", f"-Ldependency={os.path.dirname(bridge)}"]
     if library is None:
         raise Failure("cargo built no proc-macro library for quarlo-macros")
     return library, link

@@ -1,4 +1,4 @@
-//! Writes the Rust side of the bridge's C ABI (`host/abi.rs`) from the table
+//! Writes the Rust side of the bridge's C ABI (`host/bridge/abi.rs`) from the table
 //! the C++ includes (`host/abi.def`), with `const` checks that the Rust
 //! records have the layout the C rules give the declared widths, on 32- and
 //! 64-bit hosts alike. The file is laid out as rustfmt writes it.
@@ -35,6 +35,7 @@ pub fn abi_rust(table: &str) -> String {
          // table, `QUARLO_REGENERATE=1 cargo test -p quarlo-generate` writes it again.\n",
     );
     let mut record: Option<Record> = None;
+    let mut functions = Vec::new();
     for (kind, args) in entries(table, "QUARLO_ABI_") {
         match (kind, args.as_slice()) {
             ("SCALAR", [c, rust, bytes]) => {
@@ -114,22 +115,51 @@ pub fn abi_rust(table: &str) -> String {
                 types.push((c_name.to_string(), pointer(rust)));
             }
             ("FUNCTION", [ret, name, params]) => {
+                // Private: the bridge calls them through `CORE_FUNCTIONS`.
                 let (params, ret) = signature(&types, ret, params);
-                let line = format!("    pub(crate) fn {name}({}){ret};", params.join(", "));
+                let line = format!("    fn {name}({}){ret};", params.join(", "));
                 let line = if line.len() <= MAX_WIDTH {
                     line
                 } else {
-                    format!(
-                        "    pub(crate) fn {name}(\n{}    ){ret};",
-                        vertical(&params, 8)
-                    )
+                    format!("    fn {name}(\n{}    ){ret};", vertical(&params, 8))
                 };
                 let _ = writeln!(rs, "extern \"C\" {{\n{line}\n}}");
+                functions.push((name.to_string(), params, ret));
             }
             _ => panic!("host/abi.def: malformed entry QUARLO_ABI_{kind}{args:?}"),
         }
     }
+    core_functions(&mut rs, &functions);
     rs
+}
+
+/// The table of the core's functions, `(name, parameters, return)`: the
+/// bridge calls the core through it, and the crate that links the core keeps
+/// a `#[used]` copy of it, so that its own object code names each function
+/// for the linker.
+fn core_functions(rs: &mut String, functions: &[(String, Vec<String>, String)]) {
+    rs.push_str(
+        "/// The core's functions, which the bridge calls through `CORE_FUNCTIONS`. The\n\
+         /// crate that links the core keeps a `#[used]` copy of the table, so that its\n\
+         /// own object code names each function: a linker that reads an archive once,\n\
+         /// where it stands on its command line, takes from it only what the code before\n\
+         /// it names, and the bridge comes after.\n\
+         pub struct CoreFunctions {\n",
+    );
+    for (name, params, ret) in functions {
+        let head = format!("    pub(crate) {name}: unsafe extern \"C\" fn(");
+        let line = format!("{head}{}){ret},", params.join(", "));
+        if line.len() <= MAX_WIDTH {
+            let _ = writeln!(rs, "{line}");
+        } else {
+            let _ = writeln!(rs, "{head}\n{}    ){ret},", vertical(params, 8));
+        }
+    }
+    rs.push_str("}\npub const CORE_FUNCTIONS: CoreFunctions = CoreFunctions {\n");
+    for (name, _, _) in functions {
+        let _ = writeln!(rs, "    {name},");
+    }
+    rs.push_str("};\n");
 }
 
 /// The `const` checks of the size and alignment of `rust`: one of each where

@@ -4,7 +4,7 @@
 //! failing. The crate root's entry functions are checked against the macro
 //! table here too.
 
-use quarlo_generate::{abi, macro_rows};
+use quarlo_generate::{abi, macro_rows, punct_chars};
 use std::path::PathBuf;
 
 const REGENERATE: &str = "QUARLO_REGENERATE=1 cargo test -p quarlo-generate";
@@ -48,7 +48,34 @@ fn compare(name: &str, written: &str) {
 
 #[test]
 fn abi_matches_its_table() {
-    compare("host/abi.rs", &abi::abi_rust(&read("host/abi.def")));
+    compare("host/bridge/abi.rs", &abi::abi_rust(&read("host/abi.def")));
+}
+
+#[test]
+fn punct_chars_match_their_table() {
+    let chars = punct_chars::chars(&read("host/punct_chars.def"));
+    compare(
+        "host/bridge/punct_chars.rs",
+        &punct_chars::punct_chars_rust(&chars),
+    );
+}
+
+#[test]
+fn punct_chars_reads_its_entries_and_refuses_other_lines() {
+    let table = "// a comment\n\nQUARLO_PUNCT_CHAR('=')\nQUARLO_PUNCT_CHAR('\\'')\n";
+    assert_eq!(punct_chars::chars(table), b"='");
+    assert!(punct_chars::punct_chars_rust(b"='\\\"").contains(r#"b"=\'\\\"";"#));
+    for line in [
+        "QUARLO_PUNCT_CHAR(=)",
+        "QUARLO_PUNCT_CHAR('==')",
+        "QUARLO_PUNCT_CHAR('=')  // trailing",
+        "QUARLO_PUNCT_CHAR('\u{e9}')",
+        "# QUARLO_PUNCT_CHAR('=')",
+    ] {
+        let table = format!("QUARLO_PUNCT_CHAR('+')\n{line}\n");
+        let refused = std::panic::catch_unwind(|| punct_chars::chars(&table)).is_err();
+        assert!(refused, "{line}");
+    }
 }
 
 #[test]

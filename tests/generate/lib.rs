@@ -3,4 +3,5 @@
 
 pub mod abi;
 pub mod macro_rows;
+pub mod punct_chars;
 mod table;

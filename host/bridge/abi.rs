@@ -127,7 +127,7 @@ pub(crate) struct UnicodeVersion {
 const _: () = assert!(std::mem::size_of::<UnicodeVersion>() == 3);
 const _: () = assert!(std::mem::align_of::<UnicodeVersion>() == 1);
 extern "C" {
-    pub(crate) fn quarlo_expand(
+    fn quarlo_expand(
         op: u32,
         args: InStream,
         item: InStream,
@@ -139,5 +139,27 @@ extern "C" {
     ) -> i32;
 }
 extern "C" {
-    pub(crate) fn quarlo_free_output(out: *mut Output);
+    fn quarlo_free_output(out: *mut Output);
 }
+/// The core's functions, which the bridge calls through `CORE_FUNCTIONS`. The
+/// crate that links the core keeps a `#[used]` copy of the table, so that its
+/// own object code names each function: a linker that reads an archive once,
+/// where it stands on its command line, takes from it only what the code before
+/// it names, and the bridge comes after.
+pub struct CoreFunctions {
+    pub(crate) quarlo_expand: unsafe extern "C" fn(
+        op: u32,
+        args: InStream,
+        item: InStream,
+        unicode: UnicodeVersion,
+        context: *mut std::ffi::c_void,
+        open_group: OpenGroup,
+        leaf_text: LeafText,
+        out: *mut Output,
+    ) -> i32,
+    pub(crate) quarlo_free_output: unsafe extern "C" fn(out: *mut Output),
+}
+pub const CORE_FUNCTIONS: CoreFunctions = CoreFunctions {
+    quarlo_expand,
+    quarlo_free_output,
+};
