@@ -258,7 +258,8 @@ impl Tables {
                             punct.as_char()
                         );
                     }
-                    let flag = if punct.spacing() == Spacing::Joint {
+                    // `matches!`, not `==`: a comparison is a call unoptimised.
+                    let flag = if matches!(punct.spacing(), Spacing::Joint) {
                         JOINT
                     } else {
                         ALONE

@@ -68,7 +68,7 @@ fn leaf(
                 Leaf::Punct(punct) => {
                     token.kind == PUNCT
                         && punct.as_char() as u32 == text[token.text_offset] as u32
-                        && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
+                        && matches!(punct.spacing(), Spacing::Joint) == (token.flag == JOINT)
                 }
             };
             if unchanged {
@@ -309,7 +309,7 @@ pub(super) fn rebuild(
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                trees.push(group.into());
+                trees.push(TokenTree::Group(group));
             } else {
                 open.push(Open {
                     delimiter: delimiter(token.flag),
@@ -343,7 +343,7 @@ pub(super) fn rebuild(
             left = done.parent_left;
             let mut group = Group::new(done.delimiter, done.level.finish(&mut trees));
             group.set_span(done.span);
-            trees.push(group.into());
+            trees.push(TokenTree::Group(group));
         }
     }
     check.finish();
