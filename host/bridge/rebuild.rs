@@ -48,16 +48,10 @@ fn record_text(text: &[u8], valid: bool, at: usize, len: usize) -> &str {
 }
 
 /// The tree of leaf record `token`, checked, whose text is in `text`.
-fn leaf(
-    tables: &Tables,
-    origins: &[Origin],
-    token: &OutToken,
-    text: &[u8],
-    valid: bool,
-) -> TokenTree {
-    let origin = Tables::origin(origins, token.span);
+fn leaf(origins: &[Origin], token: &OutToken, span: Span, text: &[u8], valid: bool) -> TokenTree {
     // A macro-made span is never the leaf's own: no leaf is reused for it.
     if token.span & SPAN_MACRO_MADE == 0 {
+        let origin = Tables::origin(origins, token.span);
         if let Some(original) = &origin.leaf {
             // The leaf the compiler sent, when the core hands it back unchanged.
             let same_text =
@@ -80,7 +74,6 @@ fn leaf(
             }
         }
     }
-    let span = tables.span_of(origin, token.span);
     let at = token.text_offset;
     match token.kind {
         IDENT => {
@@ -126,6 +119,20 @@ fn leaf(
         }
         kind => unreachable!("a leaf record of kind {kind} passed the check"),
     }
+}
+
+/// The span of span handle `handle`, and the handle and span of the record
+/// before, which the core's runs of tokens at one span mostly repeat: a
+/// repeat costs no lookup.
+#[inline(always)]
+fn span_of(tables: &Tables, origins: &[Origin], handle: u32, last: &mut (u32, Span)) -> Span {
+    if handle != last.0 {
+        *last = (
+            handle,
+            tables.span_of(Tables::origin(origins, handle), handle),
+        );
+    }
+    last.1
 }
 
 /// The literal `text` spells, made without the compiler's lexer, for the one
@@ -294,6 +301,8 @@ pub(super) fn rebuild(
     // One check of the whole text spares one a record.
     let valid = std::str::from_utf8(text).is_ok();
     let origins = tables.origins();
+    // The call site's handle is 0, which has no lookup to spare.
+    let mut last = (0, Span::call_site());
     let mut i = 0;
     while i < tokens.len() {
         let token = &tokens[i];
@@ -301,7 +310,7 @@ pub(super) fn rebuild(
         check.record(token, text);
         left -= 1;
         if token.kind == GROUP {
-            let span = tables.span_of(Tables::origin(origins, token.span), token.span);
+            let span = span_of(tables, origins, token.span, &mut last);
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
@@ -332,7 +341,8 @@ pub(super) fn rebuild(
                 }
             }
         } else {
-            trees.push(leaf(tables, origins, token, text, valid));
+            let span = span_of(tables, origins, token.span, &mut last);
+            trees.push(leaf(origins, token, span, text, valid));
         }
         // Close every group the record just placed completed.
         while left == 0 {
