@@ -319,6 +319,11 @@ pub(super) fn rebuild(
                     group.set_span(span);
                 }
                 trees.push(TokenTree::Group(group));
+            } else if token.count == 0 {
+                // An empty group is done at once, with nothing to gather.
+                let mut group = Group::new(delimiter(token.flag), TokenStream::new());
+                group.set_span(span);
+                trees.push(TokenTree::Group(group));
             } else {
                 open.push(Open {
                     delimiter: delimiter(token.flag),
