@@ -33,8 +33,8 @@ constexpr size_t BLOCK_SIZE = 32 * 1024 - sizeof(Block);
 struct Arena {
   Block* current = nullptr;
   size_t used = 0;
-  // One standard block kept after a release, so that a call after a call
-  // allocates no block.
+  // One more standard block kept after a release (the first stays as the
+  // current one), so that calls that need two allocate no block either.
   Block* spare = nullptr;
 };
 
@@ -83,34 +83,41 @@ void drop_block(Block* block) {
   }
 }
 
-}  // namespace
+// Room for `size` bytes at the start of a new block, which becomes `a`'s
+// current one: the slow path of `allocate`, kept out of its way.
+void* allocate_in_new_block(Arena& a, size_t size) {
+  // Past this no block is large enough (and the rounded size may wrap).
+  if (size > SIZE_MAX / 2) throw std::bad_alloc();
+  size_t rounded = (size + 7) & ~size_t{7};
+  Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
+  fresh->previous = a.current;
+  a.current = fresh;
+  a.used = rounded;
+  return fresh->bytes();
+}
 
-void* arena_allocate(size_t size) {
+// `arena_allocate`, inline for the allocations of this file.
+inline void* allocate(size_t size) {
 #ifdef QUARLO_FAULT_INJECTION
   quarlo_fault_arena_allocation();
 #endif
   Arena& a = this_thread_arena();
   Block* block = a.current;
-  size_t used = a.used;
-  size_t rounded = (size + 7) & ~size_t{7};
   // What is left of a block is a multiple of 8, so `size` fits when its
   // rounded size does; compared before rounding, which could wrap.
-  if (block == nullptr || block->size - used < size) {
-    // Past this no block is large enough (and `rounded` may have wrapped).
-    if (size > SIZE_MAX / 2) throw std::bad_alloc();
-    Block* fresh = new_block(rounded > BLOCK_SIZE ? rounded : BLOCK_SIZE);
-    fresh->previous = block;
-    block = fresh;
-    used = 0;
-  }
-  a.current = block;
-  a.used = used + rounded;
-  return block->bytes() + used;
+  if (block == nullptr || block->size - a.used < size) return allocate_in_new_block(a, size);
+  void* p = block->bytes() + a.used;
+  a.used += (size + 7) & ~size_t{7};
+  return p;
 }
+
+}  // namespace
+
+void* arena_allocate(size_t size) { return allocate(size); }
 
 Text arena_copy(Text text) {
   if (text.empty()) return {};
-  char* p = static_cast<char*>(arena_allocate(text.size()));
+  char* p = static_cast<char*>(allocate(text.size()));
   std::memcpy(p, text.data(), text.size());
   return {p, text.size()};
 }
@@ -124,6 +131,9 @@ void arena_release(ArenaMark mark) {
   Arena& a = this_thread_arena();
   while (a.current != mark.block) {
     Block* previous = a.current->previous;
+    // Released down to nothing, the first block stays as the current one,
+    // empty, so that the thread's next call starts in it.
+    if (previous == nullptr && a.current->size == BLOCK_SIZE) break;
     drop_block(a.current);
     a.current = previous;
   }
@@ -157,21 +167,20 @@ void* list_grow(RawList& list, size_t size, size_t n) {
   // 64-bit host neither can a capacity below 2^32 times the size.
   if (((n | size | capacity) >> 31 >> 1) != 0 || sizeof(size_t) < 8)
     capacity = large_capacity(list.len, n, size);
-  auto* header = static_cast<ListHeader*>(arena_allocate(sizeof(ListHeader) + capacity * size));
+  auto* header = static_cast<ListHeader*>(allocate(sizeof(ListHeader) + capacity * size));
   header->used = list.len;
-  header->capacity = static_cast<uint32_t>(capacity);
   void* data = header + 1;
   if (list.len != 0) std::memcpy(data, list.data, list.len * size);
   list.data = data;
+  list.capacity = static_cast<uint32_t>(capacity);
   return static_cast<char*>(data) + list.len * size;
 }
 
 void list_make_own(RawList& list, size_t size) {
   if (list.data == nullptr) return;
   uint32_t len = list.len;
-  list.len = 0;
   void* old = list.data;
-  list.data = nullptr;
+  list = RawList{};
   void* data = list_grow(list, size, len);
   if (len != 0) std::memcpy(data, old, len * size);
   list_commit(list, len);

@@ -46,26 +46,29 @@ class ArenaScope {
 };
 
 // The storage of a list of trivially copyable values: a pointer to the first
-// element, the list's own length, and in the 8 bytes before the elements
-// the buffer's header (how many slots a list has filled, how many there
-// are). Copies share the buffer; a list appends in place only when it ends
-// where the buffer's filled part ends, else it first copies itself to a new
-// buffer, so copies stay separate values. A buffer grows by doubling.
+// element, the list's own length, the buffer's capacity, and in the 8 bytes
+// before the elements the buffer's header (how many slots a list has
+// filled). Copies share the buffer; a list appends in place only when it
+// ends where the buffer's filled part ends, else it first copies itself to a
+// new buffer, so copies stay separate values. A buffer grows by doubling.
 struct ListHeader {
-  uint32_t used;
-  uint32_t capacity;
+  alignas(8) uint32_t used;
 };
 
 struct RawList {
   void* data = nullptr;
   uint32_t len = 0;
+  // The buffer's capacity, kept beside the length (where the pointer's
+  // alignment leaves room) so that most appends read no header: 0 without a
+  // buffer.
+  uint32_t capacity = 0;
 
   ListHeader* header() const { return static_cast<ListHeader*>(data) - 1; }
-  // Whether `n` more elements fit in place.
-  bool has_room(size_t n) const {
-    return data != nullptr && header()->used == len && header()->capacity - len >= n;
-  }
+  // Whether `n` more elements (at least one) fit in place.
+  bool has_room(size_t n) const { return capacity - len >= n && header()->used == len; }
 };
+static_assert(sizeof(RawList) == sizeof(void*) + 2 * sizeof(uint32_t),
+              "a list is a pointer and two counts");
 
 // Makes room for `n` more elements of `size` bytes, in place or in a new
 // buffer, and returns where the first of them goes; the caller writes them

@@ -64,26 +64,26 @@ TokenTree leaf_of(TokenKind kind, const QuarloInToken& t, Span span) {
 
 TokenStream from_records(QuarloInStream in) {
   TokenStream stream;
-  stream.reserve(in.len);
+  TokenTree* out = stream.append_slots(in.len);
   for (size_t i = 0; i < in.len; ++i) {
     const QuarloInToken& t = in.tokens[i];
     Span span{t.span};
     switch (t.kind) {
       case QUARLO_IDENT:
-        stream.push(leaf_of(TokenKind::Ident, t, span));
+        out[i] = leaf_of(TokenKind::Ident, t, span);
         break;
       case QUARLO_PUNCT:
         if (t.len != 1)
           throw HostFailure{"the compiler bridge sent punctuation that is not one character"};
-        stream.push(TokenTree::punct(t.text[0], spacing_of(t.flag), span));
+        out[i] = TokenTree::punct(t.text[0], spacing_of(t.flag), span);
         break;
       case QUARLO_LITERAL:
-        stream.push(leaf_of(TokenKind::Literal, t, span));
+        out[i] = leaf_of(TokenKind::Literal, t, span);
         break;
       case QUARLO_GROUP:
         if (t.flag > QUARLO_NO_DELIMITER)
           throw HostFailure{"the compiler bridge sent a group of unknown delimiter ", t.flag};
-        stream.push(TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span));
+        out[i] = TokenTree::host_group(static_cast<Delimiter>(t.flag), t.handle, span);
         break;
       default:
         throw HostFailure{"the compiler bridge sent a record of unknown kind ", t.kind};

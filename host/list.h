@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/arena.h"
 
@@ -28,15 +29,23 @@ class List {
   const T& back() const { return data()[raw_.len - 1]; }
 
   void push_back(const T& value) {
-    T copy = value;  // `value` may live in this list's old buffer
-    *static_cast<T*>(list_room(raw_, sizeof(T), 1)) = copy;
+    // Read after growing: a buffer that growing leaves stays as it was
+    // until the arena's scope ends, so `value` may live in it.
+    *static_cast<T*>(list_room(raw_, sizeof(T), 1)) = value;
     list_commit(raw_, 1);
   }
   void append(const T* values, size_t n) {
     if (n == 0) return;
-    T* into = static_cast<T*>(list_room(raw_, sizeof(T), n));
-    for (size_t i = 0; i < n; ++i) into[i] = values[i];
+    std::memcpy(list_room(raw_, sizeof(T), n), values, n * sizeof(T));
     list_commit(raw_, n);
+  }
+  // Appends `n` elements that the caller writes in place before the list is
+  // read, and returns the first of them.
+  T* append_slots(size_t n) {
+    if (n == 0) return nullptr;
+    T* into = static_cast<T*>(list_room(raw_, sizeof(T), n));
+    list_commit(raw_, n);
+    return into;
   }
   void reserve(size_t n) {
     if (n > raw_.len) list_room(raw_, sizeof(T), n - raw_.len);

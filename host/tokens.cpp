@@ -8,19 +8,13 @@
 namespace quarlo::host {
 namespace {
 thread_local Host* current_host = nullptr;
+}  // namespace
 
-// Every byte, at its own index: the text of a punctuation tree.
-struct ByteTable {
-  char at[256];
-};
-constexpr ByteTable make_byte_table() {
+constinit const TokenTree::ByteTable TokenTree::PUNCT_TEXTS = [] {
   ByteTable table{};
   for (int i = 0; i < 256; ++i) table.at[i] = static_cast<char>(i);
   return table;
-}
-constexpr ByteTable BYTES = make_byte_table();
-
-}  // namespace
+}();
 
 HostScope::HostScope(Host* host) : previous_(current_host) { current_host = host; }
 HostScope::~HostScope() { current_host = previous_; }
@@ -55,26 +49,6 @@ TokenTree TokenTree::ident(Text text, Span span) {
 
 TokenTree TokenTree::literal(Text text, Span span) {
   return fixed(TokenKind::Literal, arena_copy(text), span);
-}
-
-TokenTree TokenTree::fixed(TokenKind kind, Text text, Span span) {
-  TokenTree t;
-  t.kind_ = kind;
-  t.span_ = span;
-  t.len_ = static_cast<uint32_t>(text.size());
-  t.text_ = text.data();
-  return t;
-}
-
-TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
-  TokenTree t;
-  t.kind_ = TokenKind::Punct;
-  t.spacing_ = spacing;
-  t.punct_ = ch;
-  t.span_ = span;
-  t.len_ = 1;
-  t.text_ = &BYTES.at[static_cast<unsigned char>(ch)];
-  return t;
 }
 
 TokenTree TokenTree::group(Delimiter delim, const TokenStream& stream, Span span) {
@@ -121,11 +95,6 @@ const TokenStream& TokenTree::stream() const {
     body.loaded = true;
   }
   return body.stream;
-}
-
-GroupHandle TokenTree::unchanged_handle() const {
-  if (kind_ != TokenKind::Group) return NO_GROUP_HANDLE;
-  return body_->handle;
 }
 
 }  // namespace quarlo::host

@@ -106,6 +106,12 @@ class TokenTree {
   // The text of a `host_leaf`, asked of the host.
   Text host_text() const;
 
+  // Every byte, at its own index: the text of a punctuation tree.
+  struct ByteTable {
+    char at[256];
+  };
+  static const ByteTable PUNCT_TEXTS;
+
   TokenKind kind_ = TokenKind::Ident;
   Spacing spacing_ = Spacing::Alone;
   Delimiter delim_ = Delimiter::None;
@@ -117,6 +123,27 @@ class TokenTree {
     GroupBody* body_;
   };
 };
+
+// The two leaves the generators write most, inline where they are built.
+inline TokenTree TokenTree::fixed(TokenKind kind, Text text, Span span) {
+  TokenTree t;
+  t.kind_ = kind;
+  t.span_ = span;
+  t.len_ = static_cast<uint32_t>(text.size());
+  t.text_ = text.data();
+  return t;
+}
+
+inline TokenTree TokenTree::punct(char ch, Spacing spacing, Span span) {
+  TokenTree t;
+  t.kind_ = TokenKind::Punct;
+  t.spacing_ = spacing;
+  t.punct_ = ch;
+  t.span_ = span;
+  t.len_ = 1;
+  t.text_ = &PUNCT_TEXTS.at[static_cast<unsigned char>(ch)];
+  return t;
+}
 
 // A run of trees of a stream, read-only.
 struct TreeRange {
@@ -163,6 +190,9 @@ class TokenStream {
   const List<TokenTree>& trees() const { return trees_; }
 
   void push(const TokenTree& tree) { trees_.push_back(tree); }
+  // Appends `n` trees that the caller writes before the stream is read, and
+  // returns the first of them.
+  TokenTree* append_slots(size_t n) { return trees_.append_slots(n); }
   void extend(const TokenStream& other);
   void reserve(size_t n) { trees_.reserve(n); }
   void truncate(size_t n) { trees_.truncate(n); }
@@ -181,6 +211,10 @@ struct GroupBody {
   bool loaded = true;
   TokenStream stream;
 };
+
+inline GroupHandle TokenTree::unchanged_handle() const {
+  return kind_ == TokenKind::Group ? body_->handle : NO_GROUP_HANDLE;
+}
 
 // Where a host group's tokens come from. The compiler bridge installs one for
 // the length of a macro call; without one, every group is already loaded.

@@ -45,35 +45,38 @@ TokenBuilder& TokenBuilder::boolean(bool value, Span span) {
 }
 
 TokenBuilder& TokenBuilder::text(const FixedText& text, Span span) {
-  // The streams of the groups still open; level 0 is the builder's own.
+  // Where the next tree of each level goes: level 0 is the builder's own
+  // stream, whose room for the run's top level is taken at once, and each
+  // group still open gets a buffer of exactly the trees it holds.
+  TokenTree* next[FixedText::MAX_DEPTH + 1];
   TokenStream open[FixedText::MAX_DEPTH + 1];
-  Delimiter delims[FixedText::MAX_DEPTH + 1] = {};
+  Delimiter delims[FixedText::MAX_DEPTH + 1];
   size_t depth = 0;
-  out_.reserve(out_.size() + text.top_level());
+  next[0] = out_.append_slots(text.top_level());
   for (const FixedText::Token& token : text) {
-    TokenStream& into = depth == 0 ? out_ : open[depth];
     switch (token.kind) {
       case FixedText::Kind::Ident:
-        into.push(TokenTree::fixed(host::TokenKind::Ident,
-                                   {text.source() + token.offset, token.len}, span));
+        *next[depth]++ = TokenTree::fixed(host::TokenKind::Ident,
+                                          {text.source() + token.offset, token.len}, span);
         break;
       case FixedText::Kind::Literal:
-        into.push(TokenTree::fixed(host::TokenKind::Literal,
-                                   {text.source() + token.offset, token.len}, span));
+        *next[depth]++ = TokenTree::fixed(host::TokenKind::Literal,
+                                          {text.source() + token.offset, token.len}, span);
         break;
       case FixedText::Kind::Punct:
-        into.push(
-            TokenTree::punct(token.ch, token.offset != 0 ? Spacing::Joint : Spacing::Alone, span));
+        *next[depth]++ =
+            TokenTree::punct(token.ch, token.offset != 0 ? Spacing::Joint : Spacing::Alone, span);
         break;
       case FixedText::Kind::Open:
-        delims[++depth] = static_cast<Delimiter>(token.ch);
-        open[depth].reserve(token.len);
+        ++depth;
+        delims[depth] = static_cast<Delimiter>(token.ch);
+        open[depth] = TokenStream();
+        next[depth] = open[depth].append_slots(token.len);
         break;
       case FixedText::Kind::Close: {
-        TokenTree group = TokenTree::group(delims[depth], open[depth], span);
-        open[depth] = TokenStream();
+        const TokenTree group = TokenTree::group(delims[depth], open[depth], span);
         --depth;
-        (depth == 0 ? out_ : open[depth]).push(group);
+        *next[depth]++ = group;
         break;
       }
     }

@@ -126,19 +126,23 @@ Maybe<StrValue> decode_quoted(Text text, StrForm form) {
   }
   if (text.empty() || text[0] != '"') return nothing;
   size_t i = 1;
+  // Until the first escape the value is the text as written, pointed at.
+  bool escaped = false;
   while (true) {
     if (i >= text.size()) return nothing;
     char c = text[i];
     if (c == '"') break;
     if (c == '\\') {
+      if (!escaped) value.add(text.substr(1, i - 1));
+      escaped = true;
       ++i;
       if (!decode_escape(text, i, form, value)) return nothing;
       continue;
     }
-    value.add(c);
+    if (escaped) value.add(c);
     ++i;
   }
-  result.value = value.view();
+  result.value = escaped ? value.view() : text.substr(1, i - 1);
   Text suffix = text.substr(i + 1);
   if (!is_suffix(suffix)) return nothing;
   result.suffix = suffix;

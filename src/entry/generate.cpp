@@ -28,9 +28,8 @@ using syntax::TokenBuilder;
 // at the call would be built anew on the stack at every call.
 constexpr FixedText SEMICOLON = ";";
 constexpr FixedText COMMA = ",";
-constexpr FixedText RUNTIME_BUILDER = ":: runtime :: Builder ::";
-constexpr FixedText NEW_MULTI_THREAD = "new_multi_thread ( )";
-constexpr FixedText NEW_CURRENT_THREAD = "new_current_thread ( )";
+constexpr FixedText NEW_MULTI_THREAD = ":: runtime :: Builder :: new_multi_thread ( )";
+constexpr FixedText NEW_CURRENT_THREAD = ":: runtime :: Builder :: new_current_thread ( )";
 constexpr FixedText ENABLE_ALL = ". enable_all ( ) .";
 constexpr FixedText BUILD = "build ( )";
 constexpr FixedText BUILD_LOCAL = "build_local ( :: core :: default :: Default :: default ( ) )";
@@ -39,10 +38,21 @@ constexpr FixedText FELL_THROUGH = ":: core :: panic ! ( \"fell through checks\"
 constexpr FixedText COMPILE_ERROR = ":: core :: compile_error !";
 constexpr FixedText TEST_ATTRIBUTE = "# [ :: core :: prelude :: v1 :: test ]";
 constexpr FixedText LET_BODY = "let body = async";
-constexpr FixedText PIN = ":: pin !";
 constexpr FixedText PINNED_BODY_START =
-    "; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: Future < Output =";
+    ":: pin ! ( body ) ; let body : :: core :: pin :: Pin < & mut dyn :: core :: future :: "
+    "Future < Output =";
 constexpr FixedText PINNED_BODY_END = ">> = body ;";
+// Single words, as fixed runs too: a word given as text would be copied.
+constexpr FixedText QUARLO = "quarlo";
+constexpr FixedText WORKER_THREADS = "worker_threads";
+constexpr FixedText START_PAUSED = "start_paused";
+constexpr FixedText UNHANDLED_PANIC = "unhandled_panic";
+constexpr FixedText QUARLO_UNSTABLE = "quarlo_unstable";
+constexpr FixedText ALL = "all";
+constexpr FixedText CFG = "cfg";
+constexpr FixedText NOT = "not";
+constexpr FixedText RETURN = "return";
+constexpr FixedText BODY = "body";
 
 constexpr const char* LOCAL_FLAVOR_MESSAGE =
     "The local runtime flavor is only available when `quarlo_unstable` is set.";
@@ -90,9 +100,7 @@ constexpr size_t TEST_SETUP_TREES = 56;
 // `quarlo` with the tail's start span.
 TokenStream runtime_path(const FinalConfig& config, Span start) {
   if (config.crate_name) return *config.crate_name;
-  TokenStream path;
-  path.push(TokenTree::ident("quarlo", start));
-  return path;
+  return TokenBuilder().text(QUARLO, start).finish();
 }
 
 // `PATH :: runtime :: Builder :: new_…( )` and a `.setting(value)` for each
@@ -101,22 +109,18 @@ TokenStream runtime_path(const FinalConfig& config, Span start) {
 void write_runtime_builder(TokenBuilder& out, const TokenStream& path, const FinalConfig& config,
                            Span start) {
   const Span call = Span::call_site();
-  out.splice(path).text(RUNTIME_BUILDER, start);
-  if (config.flavor == RuntimeFlavor::MultiThread) {
-    out.text(NEW_MULTI_THREAD, start);
-  } else {
-    out.text(NEW_CURRENT_THREAD, start);
-  }
-  auto setting = [&](const char* method, TokenStream argument) {
+  out.splice(path).text(
+      config.flavor == RuntimeFlavor::MultiThread ? NEW_MULTI_THREAD : NEW_CURRENT_THREAD, start);
+  auto setting = [&](const FixedText& method, TokenStream argument) {
     out.punct('.', host::Spacing::Alone, start)
-        .ident(method, start)
+        .text(method, start)
         .group(Delimiter::Parenthesis, argument, start);
   };
   if (config.worker_threads)
-    setting("worker_threads", TokenBuilder().usize(*config.worker_threads, call).finish());
+    setting(WORKER_THREADS, TokenBuilder().usize(*config.worker_threads, call).finish());
   if (config.start_paused)
-    setting("start_paused", TokenBuilder().boolean(*config.start_paused, call).finish());
-  if (config.unhandled_panic) setting("unhandled_panic", config.unhandled_panic->into_tokens(path));
+    setting(START_PAUSED, TokenBuilder().boolean(*config.start_paused, call).finish());
+  if (config.unhandled_panic) setting(UNHANDLED_PANIC, config.unhandled_panic->into_tokens(path));
 }
 
 // The cfg options the expansion needs, each with the error reported where it
@@ -128,7 +132,7 @@ struct CfgGates {
 
 void add_cfg_gates(CfgGates& gates, const FinalConfig& config) {
   if (config.flavor == RuntimeFlavor::Local) {
-    gates.checks.push_back(TokenBuilder().ident("quarlo_unstable", Span::call_site()).finish());
+    gates.checks.push_back(TokenBuilder().text(QUARLO_UNSTABLE, Span::call_site()).finish());
     gates.messages.push_back(LOCAL_FLAVOR_MESSAGE);
   }
 }
@@ -137,7 +141,7 @@ void add_cfg_gates(CfgGates& gates, const FinalConfig& config) {
 // two (a group is shared, not copied).
 TokenTree all_checks(const TokenStream& checks, Span end) {
   TokenBuilder all;
-  all.ident("all", end).group(Delimiter::Parenthesis, checks, end);
+  all.text(ALL, end).group(Delimiter::Parenthesis, checks, end);
   return TokenTree::group(Delimiter::Parenthesis, all.finish(), end);
 }
 
@@ -145,9 +149,9 @@ TokenTree all_checks(const TokenStream& checks, Span end) {
 // block that runs the body, and on the one that never runs.
 void write_cfg(TokenBuilder& out, const TokenTree& all, bool negated, Span end) {
   TokenBuilder attr;
-  attr.ident("cfg", end);
+  attr.text(CFG, end);
   if (negated) {
-    attr.group(Delimiter::Parenthesis, TokenBuilder().ident("not", end).tree(all), end);
+    attr.group(Delimiter::Parenthesis, TokenBuilder().text(NOT, end).tree(all), end);
   } else {
     attr.tree(all);
   }
@@ -179,7 +183,7 @@ void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream
   write_cfg(out, all, false, end);
   out.group(Delimiter::Brace, end, [&](TokenBuilder& block) {
     block.stream().reserve(BLOCK_TREES);
-    if (!never) block.ident("return", end);
+    if (!never) block.text(RETURN, end);
     write_runtime_builder(block, path, config, tail.start);
     block.text(ENABLE_ALL, end);
     if (config.flavor == RuntimeFlavor::Local) {
@@ -188,7 +192,7 @@ void write_runtime_run(TokenBuilder& out, const ItemFn& input, const TokenStream
       block.text(BUILD, tail.start);
     }
     block.text(EXPECT_BLOCK_ON, end)
-        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), end);
+        .group(Delimiter::Parenthesis, TokenBuilder().text(BODY, call), end);
     if (!never) block.text(SEMICOLON, end);
   });
   write_cfg(out, all, true, end);
@@ -211,10 +215,7 @@ TokenStream future_setup(const ItemFn& input, bool is_test, const TokenStream& p
   setup.stream().reserve((is_test ? TEST_SETUP_TREES : MAIN_SETUP_TREES) + extra);
   setup.text(LET_BODY, call).node(input.body()).text(SEMICOLON, call);
   if (is_test) {
-    setup.splice(path)
-        .text(PIN, call)
-        .group(Delimiter::Parenthesis, TokenBuilder().ident("body", call), call)
-        .text(PINNED_BODY_START, call);
+    setup.splice(path).text(PINNED_BODY_START, call);
     if (const syntax::Type* declared = input.signature.return_type()) {
       setup.splice(declared->tokens);
     } else {

@@ -76,9 +76,15 @@ bool cased_beyond_ignorables(const host::List<uint32_t>& codes, size_t from, int
 }  // namespace
 
 Text to_lowercase(Text text) {
-  // ASCII, as option names nearly always are: each letter lowers alone.
+  // ASCII, as option names nearly always are: each letter lowers alone, and
+  // a name without a capital is its own lower case.
   bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  bool capital = false;
+  for (char c : text) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    capital = capital || (c >= 'A' && c <= 'Z');
+  }
+  if (ascii && !capital) return text;
   if (ascii) {
     host::TextBuilder out;
     for (char c : text) out.add(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);

@@ -83,6 +83,8 @@ TEST(Literal, DecodesStringValues) {
   };
   const Case cases[] = {
       {R"("plain")", "plain", ""},
+      {R"("plain"_s)", "plain", "_s"},
+      {R"("ab\tcd")", "ab\tcd", ""},  // written as is up to an escape, decoded after it
       {R"("\n\r\t\\\0\'\"")", std::string("\n\r\t\\\0'\"", 7), ""},
       {R"("\x41\x7F")", "A\x7F", ""},
       {R"("\u{41}\u{e9}\u{20AC}\u{1F600}")", "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", ""},
