@@ -6,8 +6,10 @@ use super::abi::*;
 use super::punct_chars::PUNCT_CHARS;
 
 /// `PUNCT_TABLE[c]`: whether the ASCII character `c` is one `Punct::new`
-/// takes (`PUNCT_CHARS`, written from the table the C++ side reads).
-const PUNCT_TABLE: [bool; 128] = ascii_set(PUNCT_CHARS);
+/// takes (`PUNCT_CHARS`, written from the table the C++ side reads). (A
+/// `static`: an unoptimised build copies a `const` array each time it is
+/// indexed.)
+static PUNCT_TABLE: [bool; 128] = ascii_set(PUNCT_CHARS);
 
 /// The set of the ASCII characters `chars`; a character outside ASCII stops
 /// the build.

@@ -84,7 +84,9 @@ struct Texts {
 
 impl Texts {
     fn new() -> Self {
-        Texts { texts: Vec::new() }
+        Texts {
+            texts: Vec::with_capacity(TYPICAL_TEXTS),
+        }
     }
 
     /// The text of `leaf`, as the compiler prints it, kept for the call.
@@ -102,6 +104,7 @@ impl Texts {
 
     /// The text of `leaf` when the core is to get it with the record, else
     /// none: the core asks for it if it reads it.
+    #[inline(always)]
     fn add_if(&mut self, leaf: &dyn Display, send: bool) -> (*const u8, usize) {
         if send {
             self.add(leaf)
@@ -110,6 +113,13 @@ impl Texts {
         }
     }
 }
+
+/// The trees and groups a typical entry-point call sends: its arguments, the
+/// item's top level and the body's.
+const TYPICAL_ORIGINS: usize = 96;
+const TYPICAL_GROUPS: usize = 16;
+/// The texts a typical call sends: the item's and the arguments' leaves.
+const TYPICAL_TEXTS: usize = 16;
 
 /// Handles handed to the core during one call.
 pub(super) struct Tables {
@@ -131,13 +141,18 @@ pub(super) struct Tables {
 
 impl Tables {
     pub(super) fn new() -> Self {
+        // Room for a typical call at once: growing a table copies it.
+        let mut origins = Vec::with_capacity(TYPICAL_ORIGINS);
+        origins.push(Origin::new(Span::call_site(), None, (std::ptr::null(), 0)));
+        let mut groups = Vec::with_capacity(TYPICAL_GROUPS);
+        groups.push((
+            ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
+            0,
+        ));
         Tables {
-            origins: vec![Origin::new(Span::call_site(), None, (std::ptr::null(), 0))],
+            origins,
             texts: Texts::new(),
-            groups: vec![(
-                ManuallyDrop::new(Group::new(Delimiter::None, TokenStream::new())),
-                0,
-            )],
+            groups,
             scratch: Vec::new(),
             locates: Cell::new(None),
             panic: None,
@@ -222,16 +237,18 @@ impl Tables {
     pub(super) fn records(&mut self, stream: TokenStream, send_texts: bool) -> Vec<InToken> {
         let trees = stream.into_iter();
         let mut out = Vec::with_capacity(trees.size_hint().0);
-        self.origins.reserve(trees.size_hint().0);
+        // No `reserve` of the origins: made for a typical call at once, they
+        // rarely grow, and each `reserve` is a dozen calls unoptimised.
         for tree in trees {
-            // A tree's span handle is the origin pushed for it here.
-            let handle = self.origins.len() as u32;
-            // The record's kind and flag, its group handle, and its origin.
-            let (kind, flag, group, origin) = match tree {
+            // A tree's span handle is the origin pushed for it here; each arm
+            // pushes its record and its origin at once.
+            let span = self.origins.len() as u32;
+            match tree {
                 TokenTree::Ident(ident) => {
                     let text = self.texts.add_if(&ident, send_texts);
-                    let origin = Origin::new(ident.span(), Some(Leaf::Ident(ident)), text);
-                    (IDENT, 0, 0, origin)
+                    out.push(InToken::leaf(IDENT, 0, span, text));
+                    self.origins
+                        .push(Origin::new(ident.span(), Some(Leaf::Ident(ident)), text));
                 }
                 TokenTree::Punct(punct) => {
                     let ch = punct.as_char() as usize;
@@ -241,19 +258,25 @@ impl Tables {
                             punct.as_char()
                         );
                     }
-                    let flag = if punct.spacing() == Spacing::Joint {
+                    // `matches!`, not `==`: a comparison is a call unoptimised.
+                    let flag = if matches!(punct.spacing(), Spacing::Joint) {
                         JOINT
                     } else {
                         ALONE
                     };
                     let text = (&ASCII[ch] as *const u8, 1);
-                    let origin = Origin::new(punct.span(), Some(Leaf::Punct(punct)), text);
-                    (PUNCT, flag, 0, origin)
+                    out.push(InToken::leaf(PUNCT, flag, span, text));
+                    self.origins
+                        .push(Origin::new(punct.span(), Some(Leaf::Punct(punct)), text));
                 }
                 TokenTree::Literal(literal) => {
                     let text = self.texts.add_if(&literal, send_texts);
-                    let origin = Origin::new(literal.span(), Some(Leaf::Literal(literal)), text);
-                    (LITERAL, 0, 0, origin)
+                    out.push(InToken::leaf(LITERAL, 0, span, text));
+                    self.origins.push(Origin::new(
+                        literal.span(),
+                        Some(Leaf::Literal(literal)),
+                        text,
+                    ));
                 }
                 TokenTree::Group(group) => {
                     let flag = match group.delimiter() {
@@ -262,20 +285,19 @@ impl Tables {
                         Delimiter::Bracket => BRACKET,
                         Delimiter::None => NO_DELIMITER,
                     };
-                    let origin = Origin::new(group.span(), None, (std::ptr::null(), 0));
-                    self.groups.push((ManuallyDrop::new(group), handle));
-                    (GROUP, flag, (self.groups.len() - 1) as u32, origin)
+                    out.push(InToken {
+                        kind: GROUP,
+                        flag,
+                        span,
+                        handle: self.groups.len() as u32,
+                        text: std::ptr::null(),
+                        len: 0,
+                    });
+                    self.origins
+                        .push(Origin::new(group.span(), None, (std::ptr::null(), 0)));
+                    self.groups.push((ManuallyDrop::new(group), span));
                 }
-            };
-            out.push(InToken {
-                kind,
-                flag,
-                span: handle,
-                handle: group,
-                text: origin.text,
-                len: origin.len,
-            });
-            self.origins.push(origin);
+            }
         }
         out
     }
@@ -304,6 +326,22 @@ impl Tables {
         LeafTextOut {
             text: origin.text,
             len: origin.len,
+        }
+    }
+}
+
+impl InToken {
+    /// The record of a leaf sent under span handle `span`, with its text or
+    /// none (a null pointer).
+    #[inline(always)]
+    fn leaf(kind: u8, flag: u8, span: u32, text: (*const u8, usize)) -> Self {
+        InToken {
+            kind,
+            flag,
+            span,
+            handle: 0,
+            text: text.0,
+            len: text.1,
         }
     }
 }

@@ -48,16 +48,10 @@ fn record_text(text: &[u8], valid: bool, at: usize, len: usize) -> &str {
 }
 
 /// The tree of leaf record `token`, checked, whose text is in `text`.
-fn leaf(
-    tables: &Tables,
-    origins: &[Origin],
-    token: &OutToken,
-    text: &[u8],
-    valid: bool,
-) -> TokenTree {
-    let origin = Tables::origin(origins, token.span);
+fn leaf(origins: &[Origin], token: &OutToken, span: Span, text: &[u8], valid: bool) -> TokenTree {
     // A macro-made span is never the leaf's own: no leaf is reused for it.
     if token.span & SPAN_MACRO_MADE == 0 {
+        let origin = Tables::origin(origins, token.span);
         if let Some(original) = &origin.leaf {
             // The leaf the compiler sent, when the core hands it back unchanged.
             let same_text =
@@ -68,7 +62,7 @@ fn leaf(
                 Leaf::Punct(punct) => {
                     token.kind == PUNCT
                         && punct.as_char() as u32 == text[token.text_offset] as u32
-                        && (punct.spacing() == Spacing::Joint) == (token.flag == JOINT)
+                        && matches!(punct.spacing(), Spacing::Joint) == (token.flag == JOINT)
                 }
             };
             if unchanged {
@@ -80,7 +74,6 @@ fn leaf(
             }
         }
     }
-    let span = tables.span_of(origin, token.span);
     let at = token.text_offset;
     match token.kind {
         IDENT => {
@@ -126,6 +119,20 @@ fn leaf(
         }
         kind => unreachable!("a leaf record of kind {kind} passed the check"),
     }
+}
+
+/// The span of span handle `handle`, and the handle and span of the record
+/// before, which the core's runs of tokens at one span mostly repeat: a
+/// repeat costs no lookup.
+#[inline(always)]
+fn span_of(tables: &Tables, origins: &[Origin], handle: u32, last: &mut (u32, Span)) -> Span {
+    if handle != last.0 {
+        *last = (
+            handle,
+            tables.span_of(Tables::origin(origins, handle), handle),
+        );
+    }
+    last.1
 }
 
 /// The literal `text` spells, made without the compiler's lexer, for the one
@@ -190,7 +197,7 @@ impl Level {
         if trees.len() == self.start {
             return;
         }
-        let waiting = trees.drain(self.start..);
+        let waiting = Waiting::take(trees, self.start);
         if self.joined {
             self.stream.extend(waiting);
         } else {
@@ -205,6 +212,67 @@ impl Level {
     }
 }
 
+/// The trees from `at` on of the rebuild's buffer, handed on by value in
+/// order: the buffer is cut back to `at` first, so each is read out once.
+/// (`Vec::drain` would do, but its iterator costs several calls a tree in an
+/// unoptimised build.) Trees a panic leaves unread are leaked, never dropped
+/// twice.
+struct Waiting {
+    base: *const TokenTree,
+    at: usize,
+    end: usize,
+}
+
+impl Waiting {
+    #[inline(always)]
+    fn take(trees: &mut Vec<TokenTree>, at: usize) -> Self {
+        let end = trees.len();
+        // SAFETY: `at <= end`; the trees past `at` now belong to `Waiting`
+        // alone, and the buffer is not touched until it is used up.
+        unsafe { trees.set_len(at) };
+        Waiting {
+            base: trees.as_ptr(),
+            at,
+            end,
+        }
+    }
+}
+
+impl Iterator for Waiting {
+    type Item = TokenTree;
+
+    #[inline(always)]
+    fn next(&mut self) -> Option<TokenTree> {
+        if self.at == self.end {
+            return None;
+        }
+        // SAFETY: a tree of the buffer's spare room, read out once.
+        let tree = unsafe { std::ptr::read(self.base.add(self.at)) };
+        self.at += 1;
+        Some(tree)
+    }
+
+    /// What `collect` and `extend` run: a plain loop, without an `Option`
+    /// made and taken apart for every tree.
+    #[inline(always)]
+    fn fold<B, F: FnMut(B, TokenTree) -> B>(mut self, init: B, mut f: F) -> B {
+        let mut done = init;
+        while self.at != self.end {
+            // SAFETY: as in `next`.
+            let tree = unsafe { std::ptr::read(self.base.add(self.at)) };
+            self.at += 1;
+            done = f(done, tree);
+        }
+        done
+    }
+
+    #[inline(always)]
+    fn size_hint(&self) -> (usize, Option<usize>) {
+        let left = self.end - self.at;
+        (left, Some(left))
+    }
+}
+
 /// Rebuilds the core's prefix-ordered records into a stream, checking each
 /// as it comes, without recursing on nesting depth.
 pub(super) fn rebuild(
@@ -213,34 +281,36 @@ pub(super) fn rebuild(
     top_level: usize,
     text: &[u8],
 ) -> TokenStream {
-    struct Frame {
+    /// A group being filled, and how many trees its parent level still
+    /// waits for after it. (The innermost level's count is a local of its
+    /// own, counted down for every record.)
+    struct Open {
         delimiter: Delimiter,
         span: Span,
-        left: usize,
+        parent_left: usize,
         level: Level,
     }
     // The trees of every open level, innermost last.
     let mut trees: Vec<TokenTree> = Vec::with_capacity(tokens.len());
-    // The innermost open group, or the top level; the groups around it.
-    let mut open = Frame {
-        delimiter: Delimiter::None,
-        span: Span::call_site(),
-        left: top_level,
-        level: Level::new(0),
-    };
-    let mut outer: Vec<Frame> = Vec::new();
+    let mut top = Level::new(0);
+    // The groups being filled, innermost last.
+    let mut open: Vec<Open> = Vec::new();
+    // The trees the innermost open level still waits for.
+    let mut left = top_level;
     let mut check = RecordCheck::new(top_level);
     // One check of the whole text spares one a record.
     let valid = std::str::from_utf8(text).is_ok();
     let origins = tables.origins();
+    // The call site's handle is 0, which has no lookup to spare.
+    let mut last = (0, Span::call_site());
     let mut i = 0;
     while i < tokens.len() {
         let token = &tokens[i];
         i += 1;
         check.record(token, text);
-        open.left -= 1;
+        left -= 1;
         if token.kind == GROUP {
-            let span = tables.span_of(Tables::origin(origins, token.span), token.span);
+            let span = span_of(tables, origins, token.span, &mut last);
             if let Some((original, original_span)) = tables.group(token.handle) {
                 // The very group the compiler sent, delimiter spans and all,
                 // unless the core gave it another span.
@@ -248,43 +318,51 @@ pub(super) fn rebuild(
                 if token.span != *original_span {
                     group.set_span(span);
                 }
-                trees.push(group.into());
+                trees.push(TokenTree::Group(group));
+            } else if token.count == 0 {
+                // An empty group is done at once, with nothing to gather.
+                let mut group = Group::new(delimiter(token.flag), TokenStream::new());
+                group.set_span(span);
+                trees.push(TokenTree::Group(group));
             } else {
-                let inner = Frame {
+                open.push(Open {
                     delimiter: delimiter(token.flag),
                     span,
-                    left: token.count as usize,
+                    parent_left: left,
                     level: Level::new(trees.len()),
-                };
-                outer.push(std::mem::replace(&mut open, inner));
+                });
+                left = token.count as usize;
+            }
+        } else if token.kind == TEXT {
+            let text = record_text(text, valid, token.text_offset, token.text_len);
+            let level = match open.last_mut() {
+                Some(group) => &mut group.level,
+                None => &mut top,
+            };
+            match text.parse::<TokenStream>() {
+                Ok(stream) => level.push_stream(&mut trees, with_call_site(stream)),
+                Err(_) => {
+                    panic!("internal error: the core's result has text that does not lex: `{text}`")
+                }
             }
         } else {
-            if token.kind == TEXT {
-                let text = record_text(text, valid, token.text_offset, token.text_len);
-                match text.parse::<TokenStream>() {
-                    Ok(stream) => open.level.push_stream(&mut trees, with_call_site(stream)),
-                    Err(_) => panic!(
-                        "internal error: the core's result has text that does not lex: `{text}`"
-                    ),
-                }
-            } else {
-                trees.push(leaf(tables, origins, token, text, valid));
-            }
+            let span = span_of(tables, origins, token.span, &mut last);
+            trees.push(leaf(origins, token, span, text, valid));
         }
         // Close every group the record just placed completed.
-        while open.left == 0 {
-            let parent = match outer.pop() {
-                Some(parent) => parent,
+        while left == 0 {
+            let done = match open.pop() {
+                Some(done) => done,
                 None => break,
             };
-            let done = std::mem::replace(&mut open, parent);
+            left = done.parent_left;
             let mut group = Group::new(done.delimiter, done.level.finish(&mut trees));
             group.set_span(done.span);
-            trees.push(group.into());
+            trees.push(TokenTree::Group(group));
         }
     }
     check.finish();
-    open.level.finish(&mut trees)
+    top.finish(&mut trees)
 }
 
 #[cfg(test)]
